@@ -1,0 +1,40 @@
+// Audio: the four settings, the menu sound effects, the theme and the
+// module-player adapter (libxmp mixed into an Allegro audio stream).
+#pragma once
+
+#include <allegro.h>
+
+extern int sound_on;      // -1 on, 0 off
+extern int music_on;      // -1 on, 0 off
+extern int sound_volume;  // 0..250, menu effects and the overall digital volume
+extern int music_volume;  // 0..250, what the options' music arrows apply
+
+struct Module;            // a loaded module (the player's own handle)
+extern Module *XM;        // the most recently loaded theme
+
+// Plays sounds[n] at sound_volume, pan 125, when sound effects are on.
+void PlaySoundA(int n);
+
+// Starts (load, volume 50, play looped) or stops the theme by music_on.
+void PlayTheme();
+
+// ---- The module player: five operations --------------------------------
+// Claims the player's share of voices; >= 0 on success. Never fails only for
+// want of a sound device: playback is then silent.
+int install_mod(int voices);
+// Loads a module from a path "file#object" or "file" (trailing blanks of the
+// file part are dropped); null when it cannot be read or is not a module.
+Module *load_mod(const char *path);
+// 0..255 (clamped), applies at once and to later starts.
+void set_mod_volume(int volume);
+// Starts from the beginning (stopping any other); loop non-zero loops for ever.
+void play_mod(Module *mod, int loop);
+// Silences the playing module at once; the module stays loaded.
+void stop_mod();
+
+// Frees a module that is not playing (the theme keeps the last one).
+void destroy_mod(Module *mod);
+// Renders the next `frames` stereo frames of the playing module into `out`
+// (unsigned 16-bit, interleaved), as the stream would; silence when nothing
+// plays. For tests and tools; the game itself never calls it.
+void mod_render(unsigned short *out, int frames);

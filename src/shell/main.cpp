@@ -1,0 +1,70 @@
+// The whole life of the program: start-up in its fixed order, the title
+// loop, and shutdown in its fixed order.
+#include <allegro.h>
+
+#include "audio/audio.h"
+#include "game/game.h"
+#include "records/records.h"
+#include "shell/shell.h"
+#include "ui/ui.h"
+
+int main(int argc, char *argv[]) {
+  (void)argc;
+
+  allegro_init();
+  install_keyboard();
+  install_mouse();
+  install_timer();
+  reserve_voices(32, -1);
+
+  if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0) {
+    allegro_message(MSG_GFX_MODE, allegro_error);
+    return 1;
+  }
+  set_window_title("Skarnovellarium");
+
+  if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
+    allegro_message(MSG_JOYSTICK, allegro_error);
+    install_joystick(JOY_TYPE_NONE);
+  }
+  if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, argv[0]) != 0) {
+    allegro_message(MSG_SOUND, allegro_error);
+    sound_on = 0;
+    music_on = 0;
+  }
+
+  read_high_scores();
+  load_data_files();
+  if (install_mod(16) < 0) Error(MSG_MOD_VOICES);
+  set_palette(static_cast<RGB *>(data[GAME_PALETTE].dat));
+  generate_explosions();
+  create_title_buttons();
+  s = create_bitmap(SCREEN_W, SCREEN_H);
+  clear_bitmap(s);
+  if (music_on == -1) PlayTheme();
+  title();
+
+  for (;;) {
+    if (key[KEY_F10]) screenshot();
+    if (btn_new_game->Clicked()) {
+      StartGameMenu();
+      title();
+    }
+    if (btn_exit->Clicked()) break;
+    if (key[KEY_ESC]) break;
+    poll_rest();
+  }
+
+  fade_out(2);
+  write_high_scores();
+  destroy_bitmap(s);
+  stop_mod();
+  destroy_explosions();
+  set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+  unload_datafile(data);
+  unload_datafile(graphics);
+  unload_datafile(sounds);
+  allegro_exit();
+  return 0;
+}
+END_OF_MAIN()

@@ -1,0 +1,58 @@
+// The program shell: what every subsystem may use from start-up. The three
+// loaded data files, the back buffer, the shared text buffers and the small
+// helpers (random numbers, the fatal error, the file test, the screenshot).
+#pragma once
+
+#include <allegro.h>
+
+#include "shell/catalogue.h"
+
+extern DATAFILE *data;      // skarn2.dat
+extern DATAFILE *graphics;  // graphics.dat
+extern DATAFILE *sounds;    // sounds.dat
+extern BITMAP *s;           // back buffer, SCREEN_W x SCREEN_H
+
+extern char text[256];   // formatted captions, table rows, the typed name
+extern char text2[256];  // the path chosen in the file selector
+
+// Texts the shell prints; tests compare against the same constants.
+#define MSG_GFX_MODE "Error setting graphics mode\n%s\n"
+#define MSG_JOYSTICK "Error initializing joystick\n%s\n"
+#define MSG_SOUND "Error initializing sound\n%s\n"
+#define MSG_HSC_READ "Error reading file:skarn25.hsc\nDelete it and try running again.\n"
+#define MSG_MOD_VOICES "Error setting mod voices, contact author"
+#define MSG_NO_FILE_FMT "Cannot find file %s"
+#define SCREENSHOT_FILE "skarn25.pcx"
+
+// rand() % n; the game never seeds the generator.
+int Random(int n);
+
+// Fatal error once the library is up: closes the library (and the window),
+// prints "Error: <msg>\n" on standard output and exits with status 1.
+[[noreturn]] void Error(const char *msg);
+
+// Non-zero when an ordinary, archive or read-only file of that name exists.
+int FileExist(const char *name);
+
+// Writes what the screen shows, with the current palette, to skarn25.pcx.
+// A file that cannot be written is skipped silently.
+void screenshot();
+
+// Loads one data file and checks it against the catalogue. Returns the file,
+// or null with a message naming the file and the position in `why` (for
+// example "skarn2.dat: object 103 is not an RLE sprite"); a file that fails
+// is unloaded before returning, so none of its objects is ever used.
+DATAFILE *load_catalogued(const CatalogueFile &file, CatalogueEntry (*entry)(int),
+                          char *why, int why_size);
+
+// The checks alone, on a file already loaded: 0 when it matches.
+int check_catalogued(const DATAFILE *df, const CatalogueFile &file,
+                     CatalogueEntry (*entry)(int), char *why, int why_size);
+
+// Loads the three data files in start-up order; a missing or bad file ends the
+// program through Error.
+void load_data_files();
+
+// Gives up the processor for about a millisecond between two polls of an
+// idle screen, so a menu waiting for the player does not burn a whole core.
+void poll_rest();

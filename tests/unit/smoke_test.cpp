@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "game/game.h"
+TEST(Smoke, PlayerIsTwelveBytes) { EXPECT_EQ(sizeof(Player), 12u); }
