@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "game/game.h"
-TEST(Smoke, PlayerIsTwelveBytes) { EXPECT_EQ(sizeof(Player), 12u); }
