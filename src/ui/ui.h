@@ -34,3 +34,22 @@ void DrawStartGameMenu();
 void StartGameMenu();
 void Options();
 void ViewCredits();
+
+// Texts the front end shows; tests compare against the same constants.
+#define TXT_PLAY_GAME "Play Game"
+#define TXT_EXIT "Exit"
+#define TXT_START_GAME "Start Game"
+#define TXT_HIGH_SCORES "View High Scores"
+#define TXT_CREDITS "Credits"
+#define TXT_GAME_OPTIONS "Game Options"
+#define TXT_PREV_MENU "Previous Menu"
+#define TXT_VERSION_BANNER "Skarnovellarium v2.5"
+#define TXT_VERSION_NOTICE "An original game. Free to play and share."
+#define TXT_OPTIONS_TITLE "O P T I O N S"
+#define TXT_OPTIONS_EXIT "E x i t"
+#define TXT_SOUND_ON "Sound On"
+#define TXT_SOUND_OFF "Sound Off"
+#define TXT_MUSIC_ON "Music On"
+#define TXT_MUSIC_OFF "Music Off"
+#define TXT_SOUND_VOLUME "Sound Volume"
+#define TXT_MUSIC_VOLUME "Music Volume"
