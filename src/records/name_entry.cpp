@@ -1,0 +1,81 @@
+// The name-entry box: GotHighScore opens it over the last frame of the game
+// once a score has made the table, and takes the typed name from `text`.
+// Only Enter ends it; there is no way to cancel.
+#include <allegro.h>
+
+#include "audio/audio.h"
+#include "records/records.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int FRAME_COLOUR = 142;
+constexpr int NAME_COLOUR = 15;
+constexpr int NAME_X = 245, NAME_Y = 212;
+
+FONT *name_font() { return static_cast<FONT *>(graphics[GFX_FONT_TABLE].dat); }
+
+}  // namespace
+
+NameKey name_entry_key(char *name, int *length, int code, int backspace_down, int enter_down) {
+  if (code >= 32 && code <= 126 && *length < NAME_CHARS_MAX) {
+    name[*length] = static_cast<char>(code);
+    ++*length;
+    name[*length] = '\0';
+    return NAME_KEY_ADDED;
+  }
+  if (backspace_down && *length > 0) {
+    --*length;
+    name[*length] = '\0';
+    return NAME_KEY_REMOVED;
+  }
+  // Only the main Enter: the keypad's is not taken, and neither is Esc.
+  if (enter_down) return NAME_KEY_DONE;
+  return NAME_KEY_NONE;
+}
+
+void draw_name_box() {
+  fill_with_tile(190, 150, 430, 280);
+  rect(screen, 190, 150, 430, 280, FRAME_COLOUR);
+  textout_centre_ex(screen, static_cast<FONT *>(graphics[GFX_FONT_CAPTION].dat),
+                    TXT_NAME_BOX_TITLE, 310, 170, 5, -1);
+  rectfill(screen, 240, 200, 380, 240, 0);
+  rect(screen, 240, 200, 380, 240, FRAME_COLOUR);
+}
+
+void draw_typed_name(const char *name) {
+  // Drawn over the field without clearing it: the caret that stood where a
+  // new character goes stays visible under it until a deletion clears.
+  FONT *f = name_font();
+  textout_ex(screen, f, name, NAME_X, NAME_Y, NAME_COLOUR, -1);
+  textout_ex(screen, f, "_", NAME_X + text_length(f, name), NAME_Y, NAME_COLOUR, -1);
+}
+
+void clear_name_field() { rectfill(screen, 241, 201, 379, 239, 0); }
+
+void GetHighScore() {
+  draw_name_box();
+  text[0] = '\0';
+  // Keys pressed during the game must not end up in the name.
+  clear_keybuf();
+  int length = 0;
+  draw_typed_name(text);
+  for (;;) {
+    while (!keypressed()) poll_rest();
+    const int code = readkey() & 0xff;
+    switch (name_entry_key(text, &length, code, key[KEY_BACKSPACE], key[KEY_ENTER])) {
+      case NAME_KEY_DONE:
+        return;
+      case NAME_KEY_ADDED:
+        PlaySoundA(SND_TYPE);
+        break;
+      case NAME_KEY_REMOVED:
+        PlaySoundA(SND_TYPE);
+        clear_name_field();
+        break;
+      case NAME_KEY_NONE:
+        break;
+    }
+    draw_typed_name(text);
+  }
+}
