@@ -1,0 +1,119 @@
+// The game loop: game start, the 10 ms tick counter, the catch-up of due
+// ticks, the end of the game, the quit question, the pause and the F-keys.
+// The start-game menu calls play_game; the library's timer thread calls
+// game_timer.
+#include <cstdio>
+
+#include "game/game.h"
+#include "records/records.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int QUIT_X = 130;
+constexpr int QUIT_Y = 240;
+
+FONT *font_at(int index) { return static_cast<FONT *>(data[index].dat); }
+
+// Waits for a key in the buffer without burning a core, then reads it.
+int wait_for_key() {
+  while (!keypressed()) {
+    poll_keyboard();
+    poll_rest();
+  }
+  return readkey();
+}
+
+void draw_pause_texts() {
+  textout_centre_ex(screen, font_at(FONT_PAUSE), pausetxt, SCREEN_W / 2, SCREEN_H / 2, COL_PAUSE, -1);
+  textout_centre_ex(screen, font_at(FONT_STATUS), pausetxt2, SCREEN_W / 2, SCREEN_H / 2 + 40,
+                    COL_PAUSE, -1);
+}
+
+}  // namespace
+
+void game_timer() { game_time++; }
+
+void run_due_ticks() {
+  // No upper bound and no look at health: every due tick runs before the
+  // next frame, also after health has run out within the burst.
+  while (game_time.load() > 0) {
+    move_etc();
+    game_time--;
+    player.wave = player.score / 10000 + 1;
+  }
+}
+
+void drop_due_ticks() {
+  // The timer keeps counting while the game stands still (pause, question,
+  // dialogs, high-score entry). Running those ticks on return would make the
+  // rocks jump and cost a paused player health, so they are forgotten.
+  game_time = 0;
+}
+
+// Only health ends a game; the wave, whatever it reads, never does.
+int game_is_over() { return player.health <= 0 ? -1 : 0; }
+
+void pause_game() {
+  snprintf(pausetxt, sizeof pausetxt, "%s", TXT_PAUSED);
+  snprintf(pausetxt2, sizeof pausetxt2, "%s", TXT_PAUSE_HINT);
+  draw_pause_texts();
+  clear_keybuf();
+  wait_for_key();
+  // C ends the pause at once when it broke the wait; after any other key the
+  // pause holds until C is down.
+  while (!key[KEY_C]) {
+    draw_pause_texts();
+    poll_keyboard();
+    poll_rest();
+  }
+  drop_due_ticks();
+}
+
+int ask_quit() {
+  textout_ex(screen, font_at(FONT_STATUS), TXT_QUIT_QUESTION, QUIT_X, QUIT_Y, COL_TEXT, -1);
+  clear_keybuf();
+  const int answer = wait_for_key() >> 8;
+  drop_due_ticks();
+  return answer == KEY_Y ? -1 : 0;
+}
+
+int game_pass() {
+  poll_keyboard();
+  poll_joystick();
+  run_due_ticks();
+  if (game_is_over()) {
+    GotHighScore();
+    drop_due_ticks();
+  }
+  if (key[KEY_ESC] && ask_quit()) return 0;
+  // One of these per pass, in this order of precedence.
+  if (key[KEY_P]) {
+    pause_game();
+  } else if (key[KEY_F10]) {
+    screenshot();
+  } else if (key[KEY_F5]) {
+    SaveGame();
+    drop_due_ticks();
+  } else if (key[KEY_F6]) {
+    LoadGame();
+    drop_due_ticks();
+  }
+  draw_screen();
+  return -1;
+}
+
+void play_game() {
+  reset_game();
+  prepare_frame();
+  // Re-installing only sets the period again when an earlier game left the
+  // callback running.
+  install_int(game_timer, 6400 / SCREEN_W);
+  game_time = 0;
+  show_mouse(nullptr);
+  while (!game_is_over()) {
+    if (!game_pass()) break;  // quit confirmed: no high-score check, no frame
+  }
+  clear_bitmap(s);
+  show_mouse(screen);
+}

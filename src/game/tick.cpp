@@ -1,0 +1,220 @@
+// One tick of the world: controls, ship, thrust scroll, bullet and hits,
+// stars, firing, rocks. The game loop's catch-up calls move_etc once for every
+// due tick; it changes state and never draws.
+#include <climits>
+#include <cstdlib>
+
+#include "audio/audio.h"
+#include "game/game.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Fixed volumes on the library's 0..255 scale: the in-game effects do not
+// follow the menu volume setting.
+constexpr int SHOT_VOLUME = 100;
+constexpr int ROCK_HIT_VOLUME = 255;
+constexpr int NORMAL_PITCH = 1000;
+
+constexpr int STEER_STEP = 2;
+constexpr int XSPEED_MAX = 32;
+constexpr int YSPEED_MAX = 32;
+constexpr int BULLET_STEP = 6;
+constexpr int BULLET_TOP = 7;      // at or above this row the bullet is gone
+constexpr int HIT_REACH = 19;      // bullet against rock, both directions
+constexpr int SHIP_REACH_X = 47;   // rock against ship
+constexpr int SHIP_REACH_Y = 31;
+constexpr int WRAP_BAND = 60;      // an intact rock wraps through this band on the left
+constexpr int BLAST_START = 100;
+constexpr int BLAST_LAST = 162;    // a rock past this frame is dealt again
+constexpr int NEW_ROCK_TICKS = 600;
+
+struct Controls {
+  bool left, right, thrust, fire;
+};
+
+// The keyboard or the first joystick, either is enough. Without a joystick
+// its flags are never looked at.
+Controls read_controls() {
+  Controls c{key[KEY_LEFT] != 0, key[KEY_RIGHT] != 0, key[KEY_UP] != 0, key[KEY_SPACE] != 0};
+  if (num_joysticks > 0) {
+    const JOYSTICK_INFO &j = joy[0];
+    c.left = c.left || j.stick[0].axis[0].d1;
+    c.right = c.right || j.stick[0].axis[0].d2;
+    c.thrust = c.thrust || j.stick[0].axis[1].d1;
+    c.fire = c.fire || j.button[0].b || j.button[1].b;
+  }
+  return c;
+}
+
+// A loaded saved game may hold any 32-bit score or health; the sums stop at
+// the ends of the range instead of overflowing (a score never goes down).
+int32_t add_capped(int32_t v, int32_t d) {
+  long long r = static_cast<long long>(v) + d;
+  if (r > INT_MAX) return INT_MAX;
+  if (r < INT_MIN) return INT_MIN;
+  return static_cast<int32_t>(r);
+}
+
+void play_in_game(int sample, int volume) {
+  if (sound_on != -1) return;
+  play_sample(static_cast<SAMPLE *>(data[sample].dat), volume, (x_bullet * 256) / SCREEN_W,
+              NORMAL_PITCH, 0);
+}
+
+void steer(const Controls &c) {
+  if (c.left) {
+    if (xspeed > -XSPEED_MAX) xspeed -= STEER_STEP;
+  } else if (c.right) {
+    if (xspeed <= XSPEED_MAX - 1) xspeed += STEER_STEP;
+  } else if (xspeed > 0) {
+    xspeed -= STEER_STEP;
+  } else if (xspeed < 0) {
+    xspeed += STEER_STEP;
+  }
+}
+
+void move_ship() {
+  const int right_limit = (SCREEN_W - 32) * 8;
+  pos += xspeed;
+  if (pos <= 255) {
+    pos = 256;
+    xspeed = 0;
+  } else if (pos >= right_limit) {
+    pos = right_limit;
+    xspeed = 0;
+  }
+}
+
+void thrust(const Controls &c) {
+  if (c.thrust) {
+    if (yspeed <= YSPEED_MAX - 1) yspeed++;
+    ship_burn = -1;
+  } else {
+    if (yspeed != 0) yspeed--;
+    ship_burn = 0;
+  }
+}
+
+void fall_stars() {
+  for (Star &st : star) {
+    if (++st.y >= SCREEN_H) st.y = 0;
+  }
+}
+
+// Thrust moves everything in play down one pixel per 8 units; slots not yet
+// in play stay where game start put them.
+void scroll_world() {
+  if (yspeed == 0) return;
+  ycounter += yspeed;
+  while (ycounter > 7) {
+    if (bullet_flag == -1) y_bullet++;
+    fall_stars();
+    for (int j = 0; j < rock_count; j++) rock[j].y++;
+    ycounter -= 8;
+  }
+}
+
+void destroy_rock(Rock &r) {
+  r.exploding = -1;
+  r.blast = BLAST_START;
+  bullet_flag = 0;
+  // The bullet parks here; the rocks after this one are still tested against
+  // the parked position, so one shot can take two rocks.
+  y_bullet = SCREEN_H - 60;
+  player.score = add_capped(player.score, 15);
+  play_in_game(SND_ROCK_HIT, ROCK_HIT_VOLUME);
+}
+
+void fly_bullet() {
+  if (bullet_flag != -1) return;
+  y_bullet -= BULLET_STEP;
+  if (y_bullet <= BULLET_TOP) {
+    bullet_flag = 0;
+    return;
+  }
+  for (int j = 0; j < rock_count; j++) {
+    Rock &r = rock[j];
+    if (r.exploding == 0 && std::abs(y_bullet - r.y) <= HIT_REACH &&
+        std::abs(x_bullet - r.x) <= HIT_REACH)
+      destroy_rock(r);
+  }
+}
+
+void fire(const Controls &c) {
+  if (!c.fire || bullet_flag != 0) return;
+  x_bullet = (pos >> 3) - 2;
+  y_bullet = SCREEN_H - 64;
+  bullet_flag = -1;
+  play_in_game(SND_SHOT, SHOT_VOLUME);
+}
+
+void drift_or_blast(Rock &r) {
+  if (r.exploding == 0) {
+    r.x += r.dx;
+    if (r.x < -WRAP_BAND)
+      r.x = SCREEN_W;
+    else if (r.x > SCREEN_W)
+      r.x = -WRAP_BAND;
+  } else if (r.blast > BLAST_LAST) {
+    place_rock(r, 16, -60);
+    r.exploding = 0;
+    r.blast = -1;
+  } else {
+    r.blast++;
+    if (r.blast & 1) r.x += r.dx;  // half speed while it explodes, no wrap
+  }
+}
+
+void bottom_or_ship(Rock &r) {
+  if (r.y > SCREEN_H + 30) {
+    // An exploding rock falls on out of sight until its explosion ends.
+    if (r.exploding == 0) place_rock(r, 0, -32);
+    return;
+  }
+  if (std::abs(r.x - (pos >> 3)) <= SHIP_REACH_X &&
+      std::abs(r.y - (SCREEN_H - 42)) <= SHIP_REACH_Y) {
+    // Every tick of overlap costs, exploding or not.
+    player.health = add_capped(player.health, -1);
+    if (r.exploding == 0) {
+      r.exploding = -1;
+      r.blast = BLAST_START;
+    }
+  }
+}
+
+void supply_rocks() {
+  new_rock_count++;
+  if (new_rock_count > NEW_ROCK_TICKS && rock_count <= ROCK_SLOTS - 1) {
+    rock_count++;
+    new_rock_count = 0;
+  }
+}
+
+void move_rocks() {
+  // rock_count is read afresh for every rock: one that joins in this pass is
+  // moved in this pass too.
+  for (int j = 0; j < rock_count; j++) {
+    Rock &r = rock[j];
+    drift_or_blast(r);
+    r.y++;
+    bottom_or_ship(r);
+    supply_rocks();
+  }
+}
+
+}  // namespace
+
+void move_etc() {
+  const Controls c = read_controls();
+  steer(c);
+  move_ship();
+  thrust(c);
+  scroll_world();
+  fly_bullet();
+  fall_stars();
+  // Firing comes after the flight: a held trigger relaunches in the very tick
+  // the previous bullet ends.
+  fire(c);
+  move_rocks();
+}
