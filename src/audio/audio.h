@@ -17,6 +17,7 @@ void PlaySoundA(int n);
 
 // Starts (load, volume 50, play looped) or stops the theme by music_on.
 void PlayTheme();
+constexpr int THEME_START_VOLUME = 50;  // module volume every theme start sets
 
 // ---- The module player: five operations --------------------------------
 // Claims the player's share of voices; >= 0 on success. Never fails only for
@@ -28,13 +29,24 @@ Module *load_mod(const char *path);
 // 0..255 (clamped), applies at once and to later starts.
 void set_mod_volume(int volume);
 // Starts from the beginning (stopping any other); loop non-zero loops for ever.
+// A null handle stops what plays and starts nothing.
 void play_mod(Module *mod, int loop);
 // Silences the playing module at once; the module stays loaded.
 void stop_mod();
 
-// Frees a module that is not playing (the theme keeps the last one).
+// Frees a module; one that is playing is stopped first.
 void destroy_mod(Module *mod);
-// Renders the next `frames` stereo frames of the playing module into `out`
-// (unsigned 16-bit, interleaved), as the stream would; silence when nothing
-// plays. For tests and tools; the game itself never calls it.
+// Renders the next `frames` stereo frames (MOD_RATE a second) of the playing
+// module into `out` (unsigned 16-bit, interleaved), as the stream would;
+// silence when nothing plays. For tests and tools; the game itself never calls it.
 void mod_render(unsigned short *out, int frames);
+constexpr int MOD_RATE = 44100;  // frames per second the player renders
+
+// Stops the background stream and its timer callback (the module player
+// stays usable, silently, until install_mod starts them again). Runs by
+// itself when Allegro shuts down; tests call it before remove_sound.
+void remove_mod();
+// The path load_mod opens: "sounds.dat #THEME" becomes "sounds.dat#THEME"
+// (trailing blanks of the part before the '#' dropped). Returns 0, or -1 when
+// `out` (of `size` bytes) is too small.
+int module_path(const char *path, char *out, int size);
