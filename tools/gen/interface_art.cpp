@@ -62,10 +62,16 @@ Image8 make_tile() {
     for (int x = 0; x < size; x++) {
       const double n = fbm2_periodic(x / 16.0, y / 16.0, 4, 0x711Eu, 3);
       const double grain = noise2_periodic(x / 2.0, y / 2.0, 32, 0x711Fu);
-      double v = 0.5 + 0.35 * n + 0.08 * grain;
-      if (x == 0 || y == 0) v += 0.45;
-      if (x == size - 1 || y == size - 1) v -= 0.45;
-      paint.at(x, y) = mix(rgb63(3, 5, 10), rgb63(10, 14, 23), clamp01(v));
+      double v = 0.5 + 0.3 * n + 0.06 * grain;
+      if (x == 0 || y == 0) v += 0.3;
+      if (x == size - 1 || y == size - 1) v -= 0.35;
+      // Rivets near the plate's corners.
+      for (int cy : {4, size - 5})
+        for (int cx : {4, size - 5}) {
+          const double d = std::hypot(x - cx, y - cy);
+          if (d < 1.6) v += (x < cx || y < cy) ? 0.35 : -0.2;
+        }
+      paint.at(x, y) = mix(rgb63(2, 4, 8), rgb63(8, 11, 19), clamp01(v));
     }
   const Quantiser q({RAMP_PANEL.at(0), RAMP_PANEL.at(1), RAMP_PANEL.at(2), RAMP_PANEL.at(3),
                      RAMP_SPACE.at(3), RAMP_SPACE.at(4), RAMP_SPACE.at(5), RAMP_SPACE.at(6)},

@@ -124,7 +124,7 @@ void palette_entry63(int i, int &r, int &g, int &b) {
 }
 
 int ramp_dither(const Ramp &ramp, double t, int x, int y) {
-  const double pos = clamp01(t) * (ramp.count - 1) + bayer8(x, y) * 0.95;
+  const double pos = clamp01(t) * (ramp.count - 1) + bayer8(x, y) * 0.7;
   return ramp.at(static_cast<int>(std::lround(pos)));
 }
 

@@ -238,7 +238,7 @@ bool write_previews(const std::string &dir, FontSource &fonts) {
   save("credits.png", b);
 
   // Sprite sheet: the five kinds' 18 frames, the ship, flames and bullet.
-  BITMAP *sheet = create_bitmap_ex(8, 18 * 50 + 10, 5 * 50 + 60);
+  BITMAP *sheet = create_bitmap_ex(8, 18 * 50 + 10, 5 * 50 + 80);
   clear_to_color(sheet, RAMP_SPACE.at(2));
   for (int k = 0; k < ROCK_KINDS; k++)
     for (int f = 0; f < ROCK_FRAMES; f++) {
@@ -256,6 +256,12 @@ bool write_previews(const std::string &dir, FontSource &fonts) {
   RLE_SPRITE *bullet = rle_of(data, BULLET);
   draw_rle_sprite(sheet, bullet, 560, 5 * 50 + 20);
   save("sprites.png", sheet, 2);
+  BITMAP *close_up = create_sub_bitmap(sheet, 0, 5 * 50 + 5, 500, 75);
+  save("ship_zoom.png", close_up, 5);
+  destroy_bitmap(close_up);
+  BITMAP *rocks_close = create_sub_bitmap(sheet, 0, 0, 310, 255);
+  save("rocks_zoom.png", rocks_close, 4);
+  destroy_bitmap(rocks_close);
   destroy_bitmap(sheet);
 
   BITMAP *swatch = create_bitmap_ex(8, 16 * 12, 16 * 12);

@@ -24,6 +24,7 @@ struct RockStyle {
   double detail_freq;
   bool ridged;         // sharp crests instead of rounded relief
   int facets;          // > 0: a cut polyhedron (crystal-like chunk)
+  double cut_min, cut_max;  // how deep the facets cut (1 = not at all)
   double waist;        // > 0: pinched in the middle (two lobes)
   int craters;
   double crater_min, crater_max;  // angular radii
@@ -34,19 +35,19 @@ struct RockStyle {
 
 const RockStyle kStyles[ROCK_KINDS] = {
     // Grey stone: round, heavily cratered, mottled.
-    {0x51A7u, {1.0, 0.94, 0.9}, 0.07, 1.6, 0.035, 6.0, false, 0, 0, 16, 0.16, 0.46, 0.22, 0.0,
+    {0x51A7u, {1.0, 0.94, 0.9}, 0.07, 1.6, 0.035, 6.0, false, 0, 1, 1, 0, 16, 0.16, 0.46, 0.22, 0.0,
      {0.35, 0.45, 1.0}},
     // Rusted iron: an elongated potato with few large craters and streaks.
-    {0x2B0Cu, {1.42, 0.82, 0.88}, 0.10, 1.3, 0.025, 7.0, false, 0, 0, 6, 0.25, 0.55, 0.30, 0.05,
+    {0x2B0Cu, {1.42, 0.82, 0.88}, 0.10, 1.3, 0.025, 7.0, false, 0, 1, 1, 0, 6, 0.25, 0.55, 0.30, 0.05,
      {-0.3, 0.8, 0.9}},
     // Ice: a faceted chunk with cracks and a glint.
-    {0x1CE5u, {1.05, 1.0, 0.95}, 0.02, 1.5, 0.012, 8.0, false, 13, 0, 3, 0.15, 0.3, 0.10, 0.55,
+    {0x1CE5u, {1.05, 1.0, 0.95}, 0.02, 1.5, 0.012, 8.0, false, 13, 0.78, 0.95, 0, 3, 0.15, 0.3, 0.10, 0.55,
      {0.6, -0.3, 1.0}},
     // Sulphur: two lobes peppered with small pits and spots.
-    {0x5A1Fu, {1.28, 0.9, 0.92}, 0.09, 2.2, 0.03, 9.0, false, 0, 0.16, 28, 0.08, 0.2, 0.35, 0.0,
+    {0x5A1Fu, {1.28, 0.9, 0.92}, 0.09, 2.2, 0.03, 9.0, false, 0, 1, 1, 0.16, 28, 0.08, 0.2, 0.35, 0.0,
      {0.2, 1.0, 0.7}},
     // Violet basalt: jagged ridges, bright veins, a couple of deep pits.
-    {0xBA5Au, {1.0, 1.08, 0.96}, 0.12, 1.4, 0.11, 3.2, true, 0, 0, 4, 0.2, 0.35, 0.25, 0.12,
+    {0xBA5Au, {1.25, 0.9, 1.0}, 0.1, 1.9, 0.05, 3.0, true, 9, 0.58, 0.9, 0, 4, 0.2, 0.35, 0.25, 0.12,
      {-0.5, -0.4, 1.0}},
 };
 
@@ -81,7 +82,7 @@ class RockBody {
     }
     for (int i = 0; i < style_.facets; i++) {
       const double z = rng.range(-1, 1), a = rng.range(0, 2 * kPi), r = std::sqrt(1 - z * z);
-      planes_.push_back({{r * std::cos(a), r * std::sin(a), z}, rng.range(0.78, 0.95)});
+      planes_.push_back({{r * std::cos(a), r * std::sin(a), z}, rng.range(style_.cut_min, style_.cut_max)});
     }
     radius_.resize(kW * kH);
     albedo_.resize(kW * kH);

@@ -113,9 +113,11 @@ void paint_planet(ImageRGB &img, const PlanetStyle &p) {
       if (d < 1) {
         const Vec3 n{dx / p.r, dy / p.r, std::sqrt(std::max(0.0, 1 - d * d))};
         const double lat = n.x * -st + n.y * ct;
-        const double warp = 0.6 * fbm3(n.x * 3, n.y * 3, n.z * 3, p.seed, 4);
-        const double band = 0.5 + 0.5 * std::sin(lat * p.band_freq + warp * 4);
-        const double fine = fbm3(n.x * 9, lat * 40, n.z * 9, p.seed + 1, 3);
+        // Turbulence stretched along the latitude keeps the bands banded.
+        const double lon = n.x * ct + n.y * st;
+        const double warp = fbm3(lon * 2.5, lat * 9, n.z * 2.5, p.seed, 4);
+        const double band = 0.5 + 0.5 * std::sin(lat * p.band_freq + warp * 2.4);
+        const double fine = fbm3(lon * 6, lat * 40, n.z * 6, p.seed + 1, 3);
         Colour surf = band < 0.5 ? mix(p.dark, p.mid, band * 2) : mix(p.mid, p.light, band * 2 - 1);
         surf = surf * (0.9 + 0.2 * fine);
         const double diffuse = std::max(0.0, dot(n, light));
@@ -173,22 +175,23 @@ void paint_rock(ImageRGB &img, int kind, double angle, double radius, double cx,
 
 Image8 make_title_picture(FontSource &fonts) {
   ImageRGB img(640, 480);
-  paint_sky(img, {0x7171Eu, rgb63(0, 0, 3), rgb63(2, 2, 9), rgb63(14, 6, 24), rgb63(20, 4, 14), 170.0, 0.9, 900});
-  paint_planet(img, {0x91A7u, 545, 470, 175, rgb63(40, 56, 52), rgb63(14, 32, 36), rgb63(3, 9, 14),
-                     rgb63(20, 44, 60), 9.0, -0.35, true});
+  paint_sky(img, {0x7171Eu, rgb63(0, 0, 3), rgb63(2, 2, 9), rgb63(16, 6, 28), rgb63(30, 5, 20), 170.0, 1.1, 900});
+  paint_planet(img, {0x91A7u, 575, 470, 165, rgb63(44, 58, 56), rgb63(14, 34, 40), rgb63(3, 8, 16),
+                     rgb63(20, 44, 60), 11.0, -0.3, false});
   // Rocks drifting through the scene; sizes suggest depth.
   paint_rock(img, 1, 40, 16, 585, 150, 0.75);
   paint_rock(img, 3, 200, 12, 70, 170, 0.7);
-  paint_rock(img, 4, 120, 34, 250, 250, 1.0);
+  paint_rock(img, 4, 120, 34, 282, 232, 1.0);
   paint_rock(img, 0, 300, 62, 95, 390, 1.0);
-  paint_rock(img, 2, 80, 24, 420, 215, 0.9);
-  // The ship climbs from the bottom, its bolt on the way to the big rock.
+  paint_rock(img, 2, 80, 24, 440, 205, 0.9);
+  // The ship climbs from the bottom, its bolt on the way to the rock above.
+  const int ship_x = 285;
   const Shaded ship = render_ship(2.0, 3);
-  paint_shaded(img, ship, 330 - ship.w / 2, 425 - ship.h / 2);
-  for (int y = 300; y < 372; y++)
-    for (int x = 326; x < 334; x++) {
-      const double fade = (y - 300) / 72.0, across = 1 - std::fabs(x + 0.5 - 330) / 4;
-      img.add(x, y, rgb63(63, 50, 18) * (across * (1 - fade) * 0.9));
+  paint_shaded(img, ship, ship_x - ship.w / 2, 430 - ship.h / 2);
+  for (int y = 285; y < 385; y++)
+    for (int x = ship_x - 5; x < ship_x + 5; x++) {
+      const double fade = (y - 285) / 100.0, across = clamp01(1 - std::fabs(x + 0.5 - ship_x) / 3.5);
+      img.add(x, y, rgb63(63, 52, 22) * (across * across * (1 - fade) * 1.2));
     }
   const ImageRGB logo = paint_logo(fonts, 610, 78);
   const int lx = (640 - logo.w) / 2, ly = 8 + (80 - logo.h) / 2;

@@ -63,7 +63,10 @@ Sample ship_at(double x, double y) {
   const double inset = polygon_inset(ax, y, wing, 5);
   if (inset > 0) {
     const double h = 1.0 + 2.2 * (1 - ax / 27) + std::min(inset, 1.5) * 0.6;
-    double albedo = 0.78;
+    // Darker wings than hull; a pale strip along the leading edge.
+    double albedo = inset < 1.2 && y < 12 ? 0.95 : 0.62;
+    // The hull's shadow falls on the right wing root.
+    if (x > 0 && ax < hull_half_width(y) + 3.5) albedo *= 0.6;
     Material m = HULL;
     // A red band behind the leading edge, out on the wing.
     const double lead = segment_distance(ax, y, 4, -3, 26, 11);
@@ -80,7 +83,10 @@ Sample ship_at(double x, double y) {
     keep_higher(s, y < 3.5 ? DARK_HULL : HULL, h, y < 3.5 ? 0.5 : 0.9);
   }
   // Tail fins, canted outwards.
-  if (segment_distance(ax, y, 5.2, 8, 8.2, 17) < 0.9) keep_higher(s, DARK_HULL, 8.5, 0.75);
+  if (segment_distance(ax, y, 5.0, 6, 9.0, 17.5) < 1.0) keep_higher(s, HULL, 9.5, 0.85);
+  // Air intakes at the wing roots.
+  const double ix = (ax - 6.4) / 1.3, iy = (y - 3) / 3.2;
+  if (ix * ix + iy * iy < 1) keep_higher(s, DARK_HULL, 6.5, 0.3);
   // Hull.
   const double hw = hull_half_width(y);
   if (ax < hw) {
