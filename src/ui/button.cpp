@@ -57,8 +57,17 @@ void Button::DrawButton() {
 // mouse_x, mouse_y and mouse_b are Allegro's volatile globals, so every test
 // below sees the pointer as it is now, not as it was when the press began.
 int Button::Clicked() {
+  watch_quick_clicks();
+  if (!(mouse_b & 1) && take_quick_click(x1, y1, x2, y2)) {
+    // Pressed and released on the button before this poll: the same sound
+    // and result as a slow click; the sunken look would not be seen anyway.
+    click_sound();
+    DrawButton();
+    return -1;
+  }
   if (!mouseinbox(x1, y1, x2, y2) || !(mouse_b & 1)) return 0;
 
+  forget_quick_click();
   pressed = -1;
   DrawButton();
   click_sound();

@@ -9,6 +9,16 @@
 // test tells a press that clicked from one that did not by this count.
 extern int click_sounds_started;
 
+// Clicks whose press and release both fall between two polls of a button.
+// button_mouse_event is the mouse driver's callback (Clicked installs it with
+// watch_quick_clicks when no other is set); take_quick_click returns -1 and
+// uses the click up when a fresh one was pressed and released strictly inside
+// the box; forget_quick_click drops the press a live poll is handling.
+void button_mouse_event(int flags);
+void watch_quick_clicks();
+int take_quick_click(int x1, int y1, int x2, int y2);
+void forget_quick_click();
+
 // The menu pages' background: the pattern tile over the whole screen and a
 // one-pixel border in colour 29. Leaves the solid drawing mode set.
 void draw_tiled_page();

@@ -297,3 +297,68 @@ TEST_F(ButtonTest, TitleButtonsTakeTheirCaptionsPlacesAndColours) {
   delete btn_exit;
   btn_new_game = btn_exit = nullptr;
 }
+
+// A press and release that both arrive between two polls never show in
+// mouse_b; the mouse driver's callback reports them, and the next poll of
+// the button under them counts the click once.
+TEST_F(ButtonTest, ClicksShorterThanAPollStillCountOnce) {
+  struct Case {
+    const char *what;
+    int down, up;              // callback flags of the press and the release
+    int px, py, rx, ry;        // where the press and the release happened
+    int wait_ms;               // between the release and the poll
+    int on_a, on_b, again_a;   // polls: button A, then B, then A again
+    int clicks;
+  } cases[] = {
+      {"tap on A", MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_LEFT_UP, 200, 100, 200, 100, 0, -1, 0, 0, 1},
+      {"tap on B", MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_LEFT_UP, 400, 100, 400, 100, 0, 0, -1, 0, 1},
+      {"tap between them", MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_LEFT_UP, 320, 100, 320, 100, 0, 0, 0,
+       0, 0},
+      {"tap on A's edge line", MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_LEFT_UP, 285, 100, 285, 100, 0, 0,
+       0, 0, 0},
+      {"pressed on A, released off", MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_LEFT_UP, 200, 100, 320, 100,
+       0, 0, 0, 0, 0},
+      {"tap long gone", MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_LEFT_UP, 200, 100, 200, 100, 250, 0, 0,
+       0, 0},
+      {"right-button tap", MOUSE_FLAG_RIGHT_DOWN, MOUSE_FLAG_RIGHT_UP, 200, 100, 200, 100, 0, 0, 0,
+       0, 0},
+  };
+  sound_on = -1;
+  Button a("A", 145, 90, 285, 115, 255, 14, nullptr);
+  Button b("B", 365, 90, 505, 115, 255, 14, nullptr);
+  for (const Case &c : cases) {
+    forget_quick_click();
+    mouse_b = 0;
+    mouse_x = c.px;
+    mouse_y = c.py;
+    button_mouse_event(c.down);
+    mouse_x = c.rx;
+    mouse_y = c.ry;
+    button_mouse_event(c.up);
+    if (c.wait_ms) std::this_thread::sleep_for(std::chrono::milliseconds(c.wait_ms));
+    int before = click_sounds_started;
+    EXPECT_EQ(a.Clicked(), c.on_a) << c.what;
+    EXPECT_EQ(b.Clicked(), c.on_b) << c.what;
+    EXPECT_EQ(a.Clicked(), c.again_a) << c.what << ": one tap counted twice";
+    EXPECT_EQ(click_sounds_started - before, c.clicks) << c.what;
+    EXPECT_EQ(a.pressed, 0) << c.what;
+  }
+}
+
+TEST_F(ButtonTest, ASlowClickIsNotCountedAgainAsAQuickOne) {
+  forget_quick_click();
+  Button a("A", 145, 90, 285, 115, 255, 14, nullptr);
+  mouse_x = 200;
+  mouse_y = 100;
+  mouse_b = 1;
+  button_mouse_event(MOUSE_FLAG_LEFT_DOWN);
+  std::thread release([&] {
+    wait_for_state(a, -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    mouse_b = 0;
+    button_mouse_event(MOUSE_FLAG_LEFT_UP);
+  });
+  EXPECT_EQ(a.Clicked(), -1);
+  release.join();
+  EXPECT_EQ(a.Clicked(), 0) << "the release of a click already counted fired again";
+}
