@@ -1,0 +1,179 @@
+// The module player on the real sound path: ALSA is pointed at a WAV file
+// (through a private HOME's .asoundrc), Allegro installs its ALSA driver,
+// and the 10 ms timer callback streams the theme in the background. What
+// lands in the file is what a player would hear: the music plays, stops at
+// once, and the menu sounds stand above it at the start-up module volume.
+// Skipped where ALSA's file output cannot be opened.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audio/audio.h"
+#include "shell/shell.h"
+#include "support/testdata.h"
+
+namespace {
+
+constexpr int kHeader = 44;          // the WAV header the file output writes first
+constexpr int kFrameBytes = 4;       // 16-bit stereo
+constexpr int kCaptureRate = 44100;  // Allegro's ALSA default
+
+class CapturedSound : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/skarn_sound_XXXXXX";
+    home_ = mkdtemp(tmpl);
+    wav_ = home_ + "/out.wav";
+    FILE *f = fopen((home_ + "/.asoundrc").c_str(), "w");
+    fprintf(f,
+            "pcm.!default { type plug slave { pcm { type file slave.pcm \"null\" "
+            "file \"%s\" format \"wav\" } format S16_LE } }\n",
+            wav_.c_str());
+    fclose(f);
+    const char *home = getenv("HOME");
+    saved_home_ = home ? home : "";
+    setenv("HOME", home_.c_str(), 1);
+    // Without a 10 ms fragment the null device drains faster than real time.
+    static const char kConfig[] = "[sound]\nalsa_fragsize = 441\n";
+    push_config_state();
+    override_config_data(kConfig, sizeof kConfig - 1);
+    installed_ = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 && digi_driver->id != DIGI_NONE;
+    pop_config_state();
+    if (installed_) installed_ = install_mod(16) >= 0;
+  }
+
+  static void TearDownTestSuite() {
+    remove_mod();
+    remove_sound();
+    setenv("HOME", saved_home_.c_str(), 1);
+    remove(wav_.c_str());
+    remove((home_ + "/.asoundrc").c_str());
+    rmdir(home_.c_str());
+  }
+
+  void SetUp() override {
+    if (!installed_) GTEST_SKIP() << "no ALSA file output here";
+    ASSERT_TRUE(load_test_data());
+    theme_ = load_mod(run_path("sounds.dat #THEME"));
+    ASSERT_NE(theme_, nullptr);
+    saved_sound_on_ = sound_on;
+    saved_sound_volume_ = sound_volume;
+  }
+
+  void TearDown() override {
+    stop_mod();
+    destroy_mod(theme_);
+    sound_on = saved_sound_on_;
+    sound_volume = saved_sound_volume_;
+    // No sample of this test may sound on into the next one's capture.
+    for (int n : {SND_CLICK, SND_HIGH_SCORE, SND_TYPE}) stop_sample(static_cast<SAMPLE *>(sounds[n].dat));
+    rest(150);
+  }
+
+  // Where the capture has got to, in bytes.
+  static long mark() {
+    struct stat st;
+    return stat(wav_.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+  }
+
+  // The captured samples from byte `from` to byte `to`, as fractions of full
+  // scale; `skip_ms` drops the first milliseconds after `from`.
+  static std::vector<double> captured(long from, long to, int skip_ms = 0) {
+    auto frame = [](long at) { return at < kHeader ? 0 : (at - kHeader) / kFrameBytes; };
+    const long first = frame(from) + static_cast<long>(skip_ms) * kCaptureRate / 1000;
+    const long last = frame(to);
+    std::vector<double> out;
+    FILE *f = fopen(wav_.c_str(), "rb");
+    if (!f || last <= first) {
+      if (f) fclose(f);
+      return out;
+    }
+    std::vector<int16_t> raw(static_cast<size_t>(last - first) * 2);
+    fseek(f, kHeader + first * kFrameBytes, SEEK_SET);
+    const size_t got = fread(raw.data(), sizeof(int16_t), raw.size(), f);
+    fclose(f);
+    for (size_t i = 0; i < got; i++) out.push_back(raw[i] / 32768.0);
+    return out;
+  }
+
+  static double rms_of(const std::vector<double> &v) {
+    double sum = 0.0;
+    for (double x : v) sum += x * x;
+    return v.empty() ? 0.0 : std::sqrt(sum / v.size());
+  }
+  static double peak_of(const std::vector<double> &v) {
+    double p = 0.0;
+    for (double x : v) p = std::max(p, std::fabs(x));
+    return p;
+  }
+
+  Module *theme_ = nullptr;
+  int saved_sound_on_ = -1, saved_sound_volume_ = 200;
+  static std::string home_, wav_, saved_home_;
+  static bool installed_;
+};
+
+std::string CapturedSound::home_, CapturedSound::wav_, CapturedSound::saved_home_;
+bool CapturedSound::installed_ = false;
+
+TEST_F(CapturedSound, MusicPlaysInTheBackgroundAndStopsAtOnce) {
+  set_mod_volume(255);
+  play_mod(theme_, -1);
+  const long started = mark();
+  rest(1200);
+  const long stopped = mark();
+  stop_mod();
+  rest(800);
+  const long later = mark();
+
+  const std::vector<double> music = captured(started, stopped, 200);
+  ASSERT_GT(music.size(), static_cast<size_t>(kCaptureRate)) << "the capture did not keep up";
+  EXPECT_GT(rms_of(music), 0.02) << "the stream fed no music";
+  // What the sound driver had already mixed still plays; nothing after it.
+  EXPECT_LT(peak_of(captured(stopped, later, 100)), 0.0005);
+}
+
+TEST_F(CapturedSound, MenuSoundsStandAboveTheMusicAtStartUpVolume) {
+  set_mod_volume(THEME_START_VOLUME);
+  play_mod(theme_, -1);
+  rest(300);
+  const long music_from = mark();
+  rest(1000);
+  const long effect_from = mark();
+  sound_on = -1;
+  sound_volume = 200;
+  PlaySoundA(SND_HIGH_SCORE);
+  rest(600);
+  const long effect_to = mark();
+
+  const std::vector<double> music = captured(music_from, effect_from);
+  const std::vector<double> both = captured(effect_from, effect_to);
+  EXPECT_GT(rms_of(music), 0.002) << "the theme is not heard at volume 50";
+  EXPECT_GT(peak_of(both), 2.0 * peak_of(music));
+  EXPECT_GT(rms_of(both), 2.0 * rms_of(music));
+}
+
+TEST_F(CapturedSound, NoMenuSoundWhileSoundEffectsAreOff) {
+  sound_on = 0;
+  const long from = mark();
+  PlaySoundA(SND_HIGH_SCORE);
+  PlaySoundA(SND_CLICK);
+  rest(500);
+  EXPECT_LT(peak_of(captured(from, mark())), 0.0005);
+
+  sound_on = -1;
+  const long on_from = mark();
+  PlaySoundA(SND_CLICK);
+  rest(300);
+  EXPECT_GT(peak_of(captured(on_from, mark())), 0.05) << "the click itself is not heard";
+}
+
+}  // namespace
