@@ -97,8 +97,9 @@ void thrust(const Controls &c) {
 }
 
 void fall_stars() {
+  const int bottom = SCREEN_H;  // read once: the stars' stores would force a reload each time
   for (Star &st : star) {
-    if (++st.y >= SCREEN_H) st.y = 0;
+    if (++st.y >= bottom) st.y = 0;
   }
 }
 

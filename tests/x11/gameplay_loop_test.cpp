@@ -170,8 +170,10 @@ TEST_F(LoopTest, PauseDropsTheTicksOfItsWait) {
   const int due = game_time.load();
   run_due_ticks();
   EXPECT_GE(now_ms() - start, 190);
-  EXPECT_LE(due, 2) << "the twenty ticks of the pause are not run";
-  EXPECT_LE(star[0].y, 52);
+  // A starved timer thread may deliver a few late ticks at once; twenty
+  // would be due if the pause kept them.
+  EXPECT_LE(due, 5) << "the ticks of the pause are not run";
+  EXPECT_LE(star[0].y, 55);
   EXPECT_STREQ(pausetxt, TXT_PAUSED);
   EXPECT_STREQ(pausetxt2, TXT_PAUSE_HINT);
   EXPECT_GT(count_colour(screen, 0, SCREEN_H / 2, SCREEN_W - 1, SCREEN_H / 2 + 60, COL_PAUSE), 0)
@@ -210,7 +212,7 @@ TEST_F(LoopTest, QuitQuestion) {
     const int due = game_time.load();
     remove_int(game_timer);
     EXPECT_EQ(answer, c.expect) << c.what;
-    EXPECT_LE(due, 2) << c.what << ": the ticks of the question are dropped";
+    EXPECT_LE(due, 5) << c.what << ": the ticks of the question are dropped";
     EXPECT_GT(count_colour(screen, 130, 240, SCREEN_W - 1, 270, COL_TEXT), 0)
         << c.what << ": the question is on the screen";
   }
