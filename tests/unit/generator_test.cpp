@@ -7,6 +7,7 @@
 #include <allegro.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,6 +91,30 @@ TEST(GeneratedFiles, ThemeIsFoundByNameAndReadsBackAsAStream) {
   ASSERT_EQ(static_cast<long>(streamed.size()), theme->size);
   const unsigned char *bytes = static_cast<const unsigned char *>(theme->dat);
   EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), bytes));
+}
+
+TEST(GeneratedFiles, SamplesAreSixteenBitMonoCentredOnSilence) {
+  ASSERT_TRUE(load_test_data());
+  // Allegro plays 16-bit data as unsigned: silence is 32768. Signed data
+  // stored as is would swing around 0 and 65535 and play as loud noise.
+  const struct {
+    const char *what;
+    DATAFILE **df;
+    int index;
+  } cases[] = {{"rock hit", &data, SND_ROCK_HIT}, {"shot", &data, SND_SHOT},
+               {"click", &sounds, SND_CLICK}, {"high score", &sounds, SND_HIGH_SCORE},
+               {"typing", &sounds, SND_TYPE}};
+  for (const auto &c : cases) {
+    const SAMPLE *smp = static_cast<const SAMPLE *>((*c.df)[c.index].dat);
+    EXPECT_EQ(smp->bits, 16) << c.what;
+    EXPECT_EQ(smp->stereo, 0) << c.what;
+    ASSERT_GT(smp->len, 0u) << c.what;
+    const uint16_t *pcm = static_cast<const uint16_t *>(smp->data);
+    double swing = 0;
+    for (unsigned long i = 0; i < smp->len; i++) swing += std::abs(static_cast<int>(pcm[i]) - 32768);
+    EXPECT_LT(swing / smp->len, 20000.0) << c.what;
+    EXPECT_NEAR(pcm[0], 32768, 4000) << c.what << " starts with a click";
+  }
 }
 
 TEST(GeneratedFiles, DatToolListsEveryObject) {

@@ -80,28 +80,26 @@ Image8 make_tile() {
 }
 
 Image8 make_arrow(bool raises) {
-  // A 30 x 30 face: a gradient plate with a gold triangle pointing right
-  // (raises) or left (lowers). The button draws its bevel over the outer
-  // two pixels.
+  // A 30 x 30 face like the captioned buttons beside it, with a gold
+  // triangle pointing right (raises) or left (lowers). The button draws its
+  // bevel over the outer two pixels.
   const int size = 30;
   ImageRGB paint(size, size);
   const Vec3 light = light_direction();
+  const double apex = 22, base = 8.5, half = 8.5;
   for (int y = 0; y < size; y++)
     for (int x = 0; x < size; x++) {
-      const double v = y / (size - 1.0);
-      paint.at(x, y) = mix(game_palette()[3], game_palette()[2], v);
-      // Triangle pointing right, mirrored for the lowering arrow.
-      const double ax = raises ? x + 0.5 : size - x - 0.5;
-      const double ay = y + 0.5;
-      const double cx = ax - 10, cy = ay - 15;
-      const double inset = std::min({cx, (9 - cx) * 1.0 - std::fabs(cy) * 0.82, 9.5 - std::fabs(cy)});
-      if (inset > -0.5) {
-        const double shade_x = raises ? -1 : 1;
-        const double face = cy < 0 ? dot(normalize({shade_x * 0.2, -0.6, 0.8}), light)
-                                   : dot(normalize({shade_x * 0.2, 0.6, 0.8}), light);
-        const Colour gold = mix(rgb63(40, 16, 2), rgb63(63, 56, 26), clamp01(face * 1.1));
-        paint.at(x, y) = inset < 0.9 ? rgb63(8, 3, 1) : gold;
-      }
+      paint.at(x, y) = mix(game_palette()[3], game_palette()[COL_BUTTON_FACE], y / (size - 1.0));
+      const double ax = raises ? x + 0.5 : size - x - 0.5;  // mirrored for lowering
+      const double cy = y + 0.5 - size / 2.0;
+      const double reach = half * (apex - ax) / (apex - base);  // half-height at this column
+      const double inset = std::min(ax - base, (reach - std::fabs(cy)) * 0.84);
+      if (inset <= -0.5) continue;
+      // Two facets, upper and lower, lit by the fixed light.
+      const double side = raises ? -1 : 1;
+      const Vec3 n = normalize({side * 0.25, cy < 0 ? -0.6 : 0.6, 0.8});
+      const Colour gold = mix(rgb63(40, 16, 2), rgb63(63, 56, 26), clamp01(dot(n, light) * 1.1));
+      paint.at(x, y) = inset < 0.9 ? rgb63(8, 3, 1) : gold;
     }
   return quantise(paint, Quantiser(Quantiser::span(1, 255), 0.6), false);
 }
@@ -109,6 +107,7 @@ Image8 make_arrow(bool raises) {
 Image8 make_button_face(int w, int h) {
   ImageRGB paint(w, h);
   for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) paint.at(x, y) = mix(game_palette()[3], game_palette()[2], y / (h - 1.0));
+    for (int x = 0; x < w; x++)
+      paint.at(x, y) = mix(game_palette()[3], game_palette()[COL_BUTTON_FACE], y / (h - 1.0));
   return quantise(paint, Quantiser(Quantiser::span(1, 255), 0.6), false);
 }

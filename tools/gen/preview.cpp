@@ -167,6 +167,12 @@ bool write_previews(const std::string &dir, FontSource &fonts) {
 
   game_frame(b, data, 3);
   save("game.png", b);
+  BITMAP *corner = create_sub_bitmap(b, 0, 0, 300, 40);
+  save("status_zoom.png", corner, 4);
+  destroy_bitmap(corner);
+  corner = create_sub_bitmap(b, 200, 380, 250, 100);
+  save("playfield_zoom.png", corner, 4);
+  destroy_bitmap(corner);
   textout_centre_ex(b, font_of(data, FONT_PAUSE), "Paused", 320, 240, COL_PAUSE, -1);
   textout_centre_ex(b, font_of(data, FONT_STATUS), "Press [C] to continue...", 320, 280, COL_PAUSE, -1);
   textout_ex(b, font_of(data, FONT_STATUS), "Are you sure you want to quit? (y/n)", 130, 140, COL_TEXT, -1);
@@ -201,6 +207,9 @@ bool write_previews(const std::string &dir, FontSource &fonts) {
   button(b, gfx, "120", 381, 200, 529, 230, false);
   button(b, gfx, "", 530, 200, 560, 230, false, bmp_of(gfx, GFX_ARROW_UP));
   save("options.png", b);
+  BITMAP *arrows = create_sub_bitmap(b, 70, 150, 230, 90);
+  save("arrows_zoom.png", arrows, 4);
+  destroy_bitmap(arrows);
 
   tiled(b, gfx);
   FONT *table = font_of(gfx, GFX_FONT_TABLE);
@@ -263,6 +272,22 @@ bool write_previews(const std::string &dir, FontSource &fonts) {
   save("rocks_zoom.png", rocks_close, 4);
   destroy_bitmap(rocks_close);
   destroy_bitmap(sheet);
+
+  BITMAP *specimen = create_bitmap_ex(8, 330, 200);
+  clear_to_color(specimen, RAMP_PANEL.at(1));
+  textout_ex(specimen, font_of(data, FONT_PAUSE), "Paused", 4, 2, COL_PAUSE, -1);
+  textout_ex(specimen, font_of(gfx, GFX_FONT_TITLE), "O P T I O N S", 150, 6, COL_TEXT, -1);
+  textout_ex(specimen, font_of(gfx, GFX_FONT_CAPTION), "View High Scores  Sound Volume", 4, 56, COL_BUTTON_LIGHT, -1);
+  textout_ex(specimen, font_of(data, FONT_STATUS), "Score : 1230   Wave : 1   Health : 87", 4, 80, COL_STATUS, -1);
+  textout_ex(specimen, table, "Programming : Quennalbrix", 4, 100, COL_TEXT, -1);
+  textout_ex(specimen, table, "Graphics    : 0123456789", 4, 120, COL_TEXT, -1);
+  textout_ex(specimen, table, "{[(|@#$%&*)]} ijlW mgqy", 4, 140, COL_TEXT, -1);
+  textout_ex(specimen, font_of(gfx, GFX_FONT_CAPTION), "You Got A High Score!", 4, 165, COL_NAME_BOX_TITLE, -1);
+  save("fonts.png", specimen, 3);
+  destroy_bitmap(specimen);
+  BITMAP *logo_close = create_sub_bitmap(bmp_of(data, TITLE_PICTURE), 0, 0, 320, 130);
+  save("logo_zoom.png", logo_close, 3);
+  destroy_bitmap(logo_close);
 
   BITMAP *swatch = create_bitmap_ex(8, 16 * 12, 16 * 12);
   for (int i = 0; i < 256; i++) rectfill(swatch, (i % 16) * 12, (i / 16) * 12, (i % 16) * 12 + 11, (i / 16) * 12 + 11, i);
