@@ -20,8 +20,9 @@ void PlayTheme();
 constexpr int THEME_START_VOLUME = 50;  // module volume every theme start sets
 
 // ---- The module player: five operations --------------------------------
-// Claims the player's share of voices; >= 0 on success. Never fails only for
-// want of a sound device: playback is then silent.
+// Starts the background stream (one voice; `voices` is not needed, as
+// libxmp mixes the module's channels itself). Returns >= 0: without a sound
+// device, or a voice for the stream, playback is silent, never fatal.
 int install_mod(int voices);
 // Loads a module from a path "file#object" or "file" (trailing blanks of the
 // file part are dropped); null when it cannot be read or is not a module.

@@ -7,8 +7,8 @@
 //   intro (pad and plucked arpeggio, then drums and bass come in)
 //   A  (main tune)  A' (its answer)  B (higher, syncopated)
 //   breakdown (arpeggio alone, snare roll)  A again -> back to A
-// Each section ends on the A major chord, so the return to D minor at the
-// loop point sounds like the phrase it is, not like a seam.
+// A, A', B and the breakdown all close on A major, the dominant, so the
+// return to D minor at the loop point lands like the next phrase, not a seam.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,10 +96,10 @@ const DrumBar kRoll{"X...............", "g.g.x.x.xxxxXXXX", "................"};
 const char *const kBassNone = "-...............";
 const char *const kBassLong = "R...........R.O.";
 const char *const kBassEighths = "R-R-O-R-R-R-O-R-";
-const char *const kBassSync = "R..R..R.-.R.O.R-";
+const char *const kBassSync = "R..R..F.-.R.O.R-";
 const char *const kBassHold = "R...............";
 
-// ---- Arpeggio: digits pick chord tones 0..3, '+' after a digit an octave up
+// ---- Arpeggio: digits pick the chord's tones 0..3, low to high; '-' release
 const char *const kArpNone = "-...............";
 const char *const kArpIntro = "0.1.2.3.2.1.2.3.";
 const char *const kArpOffbeat = "..2...3...2...1.";
