@@ -30,6 +30,25 @@ GenObject spare(const char *file_tag, int index) {
   return data_object(name, std::vector<uint8_t>(note.begin(), note.end()));
 }
 
+// The five data-file fonts: faces and pixel sizes picked so that the
+// one-bit glyphs stay crisp and fit their places (the status line in rows
+// 1..13, captions centred in 25-30 pixel buttons, table rows 20 apart).
+struct FontSet {
+  GenFont pause, status, title, caption, table;
+};
+
+FontSet make_fonts(FontSource &fonts) {
+  FontSet set;
+  set.pause = fonts.mono_font("DejaVuSans-Bold.ttf", 40, false, 1);
+  set.status = fonts.mono_font("DejaVuSans-Bold.ttf", 11, false);
+  set.title = fonts.mono_font("DejaVuSerif-Bold.ttf", 30, false, 1);
+  set.caption = fonts.mono_font("DejaVuSans-Bold.ttf", 14, false);
+  // Monospaced: the credits line up their colons by character position and
+  // the high-score table stands in columns.
+  set.table = fonts.mono_font("DejaVuSansMono-Bold.ttf", 15, true);
+  return set;
+}
+
 struct Maker {
   FontSource &fonts;
   FontSet set;
@@ -101,16 +120,6 @@ std::vector<GenObject> fill(const CatalogueFile &file, CatalogueEntry (*entry)(i
 }
 
 }  // namespace
-
-FontSet make_fonts(FontSource &fonts) {
-  FontSet set;
-  set.pause = fonts.mono_font("DejaVuSans-Bold.ttf", 40, false, 1);
-  set.status = fonts.mono_font("DejaVuSans-Bold.ttf", 11, false);
-  set.title = fonts.mono_font("DejaVuSerif-Bold.ttf", 30, false, 1);
-  set.caption = fonts.mono_font("DejaVuSans-Bold.ttf", 14, false);
-  set.table = fonts.mono_font("DejaVuSansMono-Bold.ttf", 15, true);
-  return set;
-}
 
 AssetFiles build_assets(FontSource &fonts) {
   Maker m{fonts, make_fonts(fonts)};

@@ -66,7 +66,6 @@ GenFont FontSource::mono_font(const char *file, int pixel_size, bool monospace, 
 
   GenFont font;
   font.height = top - bottom;
-  font.baseline = top;
   for (const Raw &r : raw) {
     GenFont::Glyph g;
     int shift = 0;
@@ -90,7 +89,7 @@ GenFont FontSource::mono_font(const char *file, int pixel_size, bool monospace, 
 }
 
 Mask FontSource::text_mask(const char *file, int pixel_size, const std::string &text, int pad,
-                           int tracking, int *baseline) {
+                           int tracking) {
   FT_Face face = static_cast<FT_Face>(open(file, pixel_size));
   struct Placed {
     int x, top, bw, bh;
@@ -133,6 +132,5 @@ Mask FontSource::text_mask(const char *file, int pixel_size, const std::string &
         double &d = m.at(mx, my);
         d = std::min(1.0, d + p.cover[y * p.bw + x] / 255.0);
       }
-  if (baseline) *baseline = top + pad;
   return m;
 }

@@ -22,10 +22,9 @@ class FontSource {
   // blank columns after every glyph (large titles breathe better).
   GenFont mono_font(const char *file, int pixel_size, bool monospace, int spacing = 0);
 
-  // Anti-aliased coverage of `text` at `pixel_size`, kerned, with `pad`
-  // empty pixels on every side; `baseline` receives the baseline row.
-  Mask text_mask(const char *file, int pixel_size, const std::string &text, int pad,
-                 int tracking = 0, int *baseline = nullptr);
+  // Anti-aliased coverage of `text` at `pixel_size`, kerned and spread by
+  // `tracking` extra pixels per letter, with `pad` empty pixels on every side.
+  Mask text_mask(const char *file, int pixel_size, const std::string &text, int pad, int tracking);
 
  private:
   void *open(const char *file, int pixel_size);

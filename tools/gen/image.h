@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // A colour with components in 0..1 (1 = palette value 63).
@@ -19,7 +18,6 @@ inline Colour operator*(Colour a, double k) { return {a.r * k, a.g * k, a.b * k}
 inline Colour operator*(Colour a, Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 inline Colour mix(Colour a, Colour b, double t) { return a + (b - a) * t; }
 inline Colour rgb63(int r, int g, int b) { return {r / 63.0, g / 63.0, b / 63.0}; }
-inline double luma(Colour c) { return 0.30 * c.r + 0.55 * c.g + 0.15 * c.b; }
 
 inline double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline double smoothstep(double e0, double e1, double x) {
@@ -88,14 +86,7 @@ struct GenFont {
     std::vector<uint8_t> ink;  // w * height, 0 or 1
   };
   int height = 0;
-  int baseline = 0;  // rows from the cell top to the baseline
   std::vector<Glyph> glyphs;  // glyphs[c - 32]
-  int text_width(const std::string &text) const {
-    int sum = 0;
-    for (unsigned char c : text)
-      if (c >= 32 && c <= 126) sum += glyphs[c - 32].w;
-    return sum;
-  }
 };
 
 // The 8 x 8 ordered-dither threshold at (x, y), in -0.5..0.5.

@@ -192,6 +192,9 @@ bool write_previews(const std::string &dir, FontSource &fonts) {
   button(b, gfx, "Previous Menu", 350, 260, 590, 290, false);
   textout_ex(b, font, "Version 2.5", 10, 460, COL_TEXT, -1);
   save("menu.png", b);
+  BITMAP *menu_top = create_sub_bitmap(b, 120, 15, 400, 130);
+  save("menu_zoom.png", menu_top, 3);
+  destroy_bitmap(menu_top);
 
   tiled(b, gfx);
   textout_centre_ex(b, font_of(gfx, GFX_FONT_TITLE), "O P T I O N S", 320, 20, COL_TEXT, -1);

@@ -38,7 +38,7 @@ const RockStyle kStyles[ROCK_KINDS] = {
     {0x51A7u, {1.0, 0.94, 0.9}, 0.07, 1.6, 0.035, 6.0, false, 0, 1, 1, 0, 16, 0.16, 0.46, 0.22, 0.0,
      {0.35, 0.45, 1.0}},
     // Rusted iron: an elongated potato with few large craters and streaks.
-    {0x2B0Cu, {1.42, 0.82, 0.88}, 0.10, 1.3, 0.025, 7.0, false, 0, 1, 1, 0, 6, 0.25, 0.55, 0.30, 0.05,
+    {0x2B0Cu, {1.3, 0.9, 0.92}, 0.10, 1.3, 0.025, 7.0, false, 0, 1, 1, 0, 6, 0.25, 0.55, 0.30, 0.05,
      {-0.3, 0.8, 0.9}},
     // Ice: a faceted chunk with cracks and a glint.
     {0x1CE5u, {1.05, 1.0, 0.95}, 0.02, 1.5, 0.012, 8.0, false, 13, 0.78, 0.95, 0, 3, 0.15, 0.3, 0.10, 0.55,
