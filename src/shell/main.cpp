@@ -37,6 +37,11 @@ int main(int argc, char *argv[]) {
   load_data_files();
   if (install_mod(16) < 0) Error(MSG_MOD_VOICES);
   set_palette(static_cast<RGB *>(data[GAME_PALETTE].dat));
+  // The file selector and alerts draw with these indices; the library's
+  // defaults (255 on 0) are dark on black in the game palette.
+  gui_fg_color = COL_TEXT;
+  gui_mg_color = COL_STAR_DIM;
+  gui_bg_color = COL_BUTTON_FACE;
   generate_explosions();
   create_title_buttons();
   s = create_bitmap(SCREEN_W, SCREEN_H);
@@ -60,6 +65,7 @@ int main(int argc, char *argv[]) {
   destroy_bitmap(s);
   stop_mod();
   destroy_explosions();
+  release_frame();
   set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
   unload_datafile(data);
   unload_datafile(graphics);

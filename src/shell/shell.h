@@ -45,6 +45,10 @@ void screenshot();
 DATAFILE *load_catalogued(const CatalogueFile &file, CatalogueEntry (*entry)(int),
                           char *why, int why_size);
 
+// The layout of a data file on disk, walked with every length bounded before
+// the library's loader trusts it: 0 when sound, else -1 and why.
+int scan_datafile(const char *name, char *why, int why_size);
+
 // The checks alone, on a file already loaded: 0 when it matches.
 int check_catalogued(const DATAFILE *df, const CatalogueFile &file,
                      CatalogueEntry (*entry)(int), char *why, int why_size);
