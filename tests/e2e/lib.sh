@@ -1,0 +1,260 @@
+# The end-to-end harness, sourced by every script in this folder. It runs the
+# real game in a private Xvfb, from a temporary working folder that holds
+# copies of the generated data files, with a temporary HOME, and drives it
+# with xdotool like a player would.
+#
+# Rules it keeps so that a test can fail but never hang or leave litter:
+# every wait has a bound; the game reads no standard input; xmessage is kept
+# off the game's PATH, so an Allegro message box prints instead of blocking;
+# and at exit it stops only the processes it started itself (by their pids).
+#
+# CTest passes the paths: SKARN_GAME (the executable), SKARN_RUN_DIR (where
+# the generated data files are), SKARN_E2E_TOOL (skarn_e2e_tool) and
+# SKARN_DAT_TOOL (Allegro's dat). SKARN_E2E_KEEP=1 keeps the temporary folder.
+
+set -u
+
+E2E_GAME=${SKARN_GAME:?SKARN_GAME must name the game executable}
+E2E_DATA_DIR=${SKARN_RUN_DIR:?SKARN_RUN_DIR must name the folder of the data files}
+E2E_TOOL=${SKARN_E2E_TOOL:-}
+E2E_DATA_FILES=(skarn2.dat graphics.dat sounds.dat)
+E2E_WINDOW_NAME=Skarnovellarium
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/skarn-e2e.XXXXXX")
+E2E_WORK=$E2E_TMP/work    # the game's working folder
+E2E_HOME=$E2E_TMP/home    # the game's HOME (ALSA and Allegro read it)
+E2E_OUT=$E2E_TMP/stdout
+E2E_ERR=$E2E_TMP/stderr
+E2E_WAV=$E2E_TMP/capture.wav
+mkdir -p "$E2E_WORK" "$E2E_HOME"
+
+E2E_XVFB_PID=
+E2E_GAME_PID=
+E2E_STATUS=
+E2E_WIN=
+
+e2e_log() { printf '[%s] %s\n' "$(date +%T.%N | cut -c1-12)" "$*"; }
+
+# Stops one process we started: TERM, a bounded wait, then KILL.
+e2e_stop_pid() {
+  local pid=$1 i
+  [ -n "$pid" ] || return 0
+  kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+  kill -TERM "$pid" 2>/dev/null
+  for i in $(seq 1 60); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+e2e_cleanup() {
+  local rc=$?
+  if [ -n "$E2E_GAME_PID" ]; then
+    e2e_log "stopping the game (pid $E2E_GAME_PID) left running"
+    e2e_stop_pid "$E2E_GAME_PID"
+  fi
+  e2e_stop_pid "$E2E_XVFB_PID"
+  if [ "${SKARN_E2E_KEEP:-0}" = 1 ]; then
+    e2e_log "kept $E2E_TMP"
+  else
+    rm -rf "$E2E_TMP"
+  fi
+  exit "$rc"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Ends the test as failed, showing what the game printed.
+e2e_fail() {
+  echo "FAIL: $*"
+  local f
+  for f in "$E2E_OUT" "$E2E_ERR"; do
+    if [ -s "$f" ]; then
+      echo "---- game's $(basename "$f") ----"
+      head -c 4000 "$f"
+      echo
+    fi
+  done
+  exit 1
+}
+
+e2e_now() { date +%s.%N; }
+# Seconds from $1 to $2 (or to now), as a decimal.
+e2e_elapsed() { awk -v a="$1" -v b="${2:-$(e2e_now)}" 'BEGIN { printf "%.2f", b - a }'; }
+# True when decimal $1 < decimal $2.
+e2e_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# A private X server on a display it picks itself (-displayfd reports the
+# number once the server accepts connections, so no two tests race for one).
+e2e_start_xvfb() {
+  local fdfile=$E2E_TMP/display i
+  : >"$fdfile"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+    3>"$fdfile" </dev/null >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  for i in $(seq 1 200); do
+    grep -q '[0-9]' "$fdfile" 2>/dev/null && break
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  grep -q '[0-9]' "$fdfile" || { cat "$E2E_TMP/xvfb.log"; e2e_fail "Xvfb did not start within 10 s"; }
+  export DISPLAY=:$(head -n1 "$fdfile" | tr -dc 0-9)
+  e2e_log "Xvfb on $DISPLAY (pid $E2E_XVFB_PID)"
+}
+
+# Copies the data files into the working folder, all but those named.
+e2e_data_files_except() {
+  local f skip
+  for f in "${E2E_DATA_FILES[@]}"; do
+    for skip in "$@"; do [ "$f" = "$skip" ] && continue 2; done
+    [ -f "$E2E_DATA_DIR/$f" ] || e2e_fail "no generated $f in $E2E_DATA_DIR (was the build run?)"
+    cp "$E2E_DATA_DIR/$f" "$E2E_WORK/$f"
+  done
+}
+
+# The game's HOME sends everything it plays to $E2E_WAV instead of a sound
+# card, at real speed (the fragment size keeps the null device from draining
+# faster than real time).
+e2e_capture_sound() {
+  cat >"$E2E_HOME/.asoundrc" <<ASOUND
+pcm.!default { type plug slave { pcm { type file slave.pcm "null" file "$E2E_WAV" format "wav" } format S16_LE } }
+ASOUND
+  printf '[sound]\nalsa_fragsize = 441\n' >"$E2E_HOME/.allegrorc"
+}
+
+# PATH without any folder that holds xmessage: Allegro's message box then
+# prints to standard output and returns instead of waiting for a click.
+e2e_path_without_xmessage() {
+  local d out=
+  local IFS=:
+  for d in $PATH; do
+    [ -n "$d" ] && [ ! -x "$d/xmessage" ] && out=${out:+$out:}$d
+  done
+  printf '%s' "$out"
+}
+
+e2e_start_game() {
+  local path
+  path=$(e2e_path_without_xmessage)
+  (cd "$E2E_WORK" && exec env HOME="$E2E_HOME" PATH="$path" DISPLAY="$DISPLAY" "$E2E_GAME") \
+    </dev/null >"$E2E_OUT" 2>"$E2E_ERR" &
+  E2E_GAME_PID=$!
+  E2E_GAME_START=$(e2e_now)
+  e2e_log "game started (pid $E2E_GAME_PID) in $E2E_WORK"
+}
+
+e2e_game_running() { [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; }
+
+# Waits at most $1 seconds for the game to end; E2E_STATUS gets its status.
+e2e_wait_exit() {
+  local limit=$1 i
+  for i in $(seq 1 $((limit * 20))); do
+    e2e_game_running || break
+    sleep 0.05
+  done
+  e2e_game_running && e2e_fail "the game was still running after $limit s"
+  wait "$E2E_GAME_PID"
+  E2E_STATUS=$?
+  E2E_GAME_PID=
+  E2E_GAME_END=$(e2e_now)
+  e2e_log "game ended with status $E2E_STATUS after $(e2e_elapsed "$E2E_GAME_START" "$E2E_GAME_END") s"
+}
+
+# Waits at most $1 seconds for the game's window, then gives it the focus
+# (there is no window manager: without it keys go to the window under the
+# pointer) and lets the game settle before the first mouse move, which is
+# otherwise read as (0, 0).
+e2e_find_window() {
+  local limit=$1 i
+  E2E_WIN=
+  for i in $(seq 1 $((limit * 10))); do
+    E2E_WIN=$(timeout 5 xdotool search --name "^$E2E_WINDOW_NAME\$" 2>/dev/null | head -n1)
+    [ -n "$E2E_WIN" ] && break
+    e2e_game_running || e2e_fail "the game ended before its window appeared"
+    sleep 0.1
+  done
+  [ -n "$E2E_WIN" ] || e2e_fail "no window named $E2E_WINDOW_NAME within $limit s"
+  timeout 5 xdotool windowfocus --sync "$E2E_WIN" || e2e_fail "cannot focus the game's window"
+  sleep 0.5
+  e2e_log "window $E2E_WIN"
+}
+
+e2e_window_count() {
+  timeout 5 xdotool search --name "^$E2E_WINDOW_NAME\$" 2>/dev/null | wc -l
+}
+
+# Mouse at game coordinates (the window's own, whatever its place on the root).
+e2e_move() { timeout 5 xdotool mousemove --window "$E2E_WIN" "$1" "$2"; }
+
+# A whole click, pressed and released over the same point, slow enough for a
+# polling loop to see both.
+e2e_click() {
+  e2e_move "$1" "$2"
+  sleep 0.1
+  timeout 5 xdotool mousedown 1
+  sleep 0.15
+  timeout 5 xdotool mouseup 1
+}
+
+# Holds a key across several game frames: the game reads key[] state, which
+# a synthetic tap is too short to set.
+e2e_hold_key() {
+  timeout 5 xdotool keydown "$1"
+  sleep "${2:-0.3}"
+  timeout 5 xdotool keyup "$1"
+}
+
+# Repeats an action (a command and its arguments) until the game ends, for at
+# most $1 seconds; an action done before the title loop runs is simply lost,
+# so it is retried rather than timed.
+e2e_repeat_until_exit() {
+  local limit=$1 start i
+  shift
+  start=$(e2e_now)
+  while e2e_game_running; do
+    e2e_lt "$(e2e_elapsed "$start")" "$limit" || break
+    "$@"
+    for i in $(seq 1 30); do
+      e2e_game_running || break
+      sleep 0.05
+    done
+  done
+  e2e_wait_exit 10
+}
+
+# Holds F10 until the game writes skarn25.pcx, for at most $1 seconds. The
+# key is up when this returns, so the file is no longer being rewritten.
+e2e_screenshot_title() {
+  local limit=$1 start
+  start=$(e2e_now)
+  rm -f "$E2E_WORK/skarn25.pcx"
+  while :; do
+    e2e_game_running || e2e_fail "the game ended while waiting for its screenshot"
+    e2e_lt "$(e2e_elapsed "$start")" "$limit" || e2e_fail "no skarn25.pcx after holding F10 for $limit s"
+    e2e_hold_key F10
+    [ -s "$E2E_WORK/skarn25.pcx" ] && break
+    sleep 0.2
+  done
+  # By now the title loop runs: it read this hold of F10.
+  E2E_SHOT_TIME=$(e2e_now)
+  sleep 0.3
+}
+
+# What the X server shows, for a person to look at when a test fails.
+e2e_root_shot() { timeout 10 import -window root "$1" 2>/dev/null; }
+
+e2e_expect_status() {
+  [ "$E2E_STATUS" = "$1" ] || e2e_fail "exit status $E2E_STATUS, expected $1"
+}
+
+# The game printed exactly this line on standard output.
+e2e_expect_stdout_line() {
+  grep -qxF -- "$1" "$E2E_OUT" || e2e_fail "standard output lacks the line: $1"
+}
+
+e2e_need_tool() {
+  [ -n "$E2E_TOOL" ] && [ -x "$E2E_TOOL" ] || e2e_fail "skarn_e2e_tool is not built"
+}

@@ -1,0 +1,53 @@
+// Entry point of skarn_e2e_tool, the end-to-end tests' file inspector. Runs
+// Allegro without a system driver: data files, PCX files and memory bitmaps
+// work without a display.
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "e2e_tool.h"
+
+namespace {
+
+struct Command {
+  const char *name;
+  int (*run)(int argc, char **argv);
+  const char *usage;
+};
+
+const Command commands[] = {
+    {"pcx-title", cmd_pcx_title, "pcx-title SHOT.pcx SKARN2.dat"},
+    {"hsc-dump", cmd_hsc_dump, "hsc-dump FILE"},
+    {"dat-list", cmd_dat_list, "dat-list FILE"},
+    {"dat-edit", cmd_dat_edit,
+     "dat-edit IN OUT (keep N | swap I J | replace NAME FILE)..."},
+};
+
+void usage() {
+  fprintf(stderr, "usage:\n");
+  for (const Command &c : commands) fprintf(stderr, "  skarn_e2e_tool %s\n", c.usage);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    usage();
+    return 2;
+  }
+  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    fprintf(stderr, "skarn_e2e_tool: cannot start Allegro\n");
+    return 2;
+  }
+  set_color_depth(8);
+  set_color_conversion(COLORCONV_NONE);
+  for (const Command &c : commands) {
+    if (strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+  }
+  usage();
+  return 2;
+}
+END_OF_MAIN()
