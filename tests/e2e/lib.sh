@@ -225,8 +225,10 @@ e2e_repeat_until_exit() {
   e2e_wait_exit 10
 }
 
-# Holds F10 until the game writes skarn25.pcx, for at most $1 seconds. The
-# key is up when this returns, so the file is no longer being rewritten.
+# Holds F10 until the game writes skarn25.pcx, for at most $1 seconds, with
+# the pointer put at game coordinates $2 $3 (when given) before every try,
+# since a move made while the game is still starting may be lost. The key is
+# up when this returns, so the file is no longer being rewritten.
 e2e_screenshot_title() {
   local limit=$1 start
   start=$(e2e_now)
@@ -234,6 +236,7 @@ e2e_screenshot_title() {
   while :; do
     e2e_game_running || e2e_fail "the game ended while waiting for its screenshot"
     e2e_lt "$(e2e_elapsed "$start")" "$limit" || e2e_fail "no skarn25.pcx after holding F10 for $limit s"
+    [ $# -ge 3 ] && e2e_move "$2" "$3" && sleep 0.1
     e2e_hold_key F10
     [ -s "$E2E_WORK/skarn25.pcx" ] && break
     sleep 0.2

@@ -22,7 +22,6 @@ e2e_capture_sound
 
 e2e_start_game
 e2e_find_window 20
-e2e_move 600 400
 # The first F10 that writes a screenshot is read by the title loop: the title
 # is on the screen by then (within the length of one key hold).
 e2e_screenshot_title 20

@@ -8,10 +8,9 @@ e2e_start_xvfb
 e2e_data_files_except
 e2e_start_game
 e2e_find_window 20
-# The pointer rests on the "Play Game" button, where the screen may differ
-# from the title picture anyway.
-e2e_move 150 95
-e2e_screenshot_title 20
+# The pointer is drawn into the screen, so it rests on the "Play Game"
+# button, where the screen differs from the title picture anyway.
+e2e_screenshot_title 20 150 95
 
 if ! "$E2E_TOOL" pcx-title "$E2E_WORK/skarn25.pcx" "$E2E_WORK/skarn2.dat"; then
   e2e_root_shot "$E2E_TMP/root.png" && SKARN_E2E_KEEP=1
