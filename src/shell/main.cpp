@@ -8,9 +8,20 @@
 #include "shell/shell.h"
 #include "ui/ui.h"
 
+#ifdef ALLEGRO_WITH_XWINDOWS
+// Allegro's X11 window icon, XPM data it reads when it makes the window (not
+// in its headers). The build draws ours with the desktop icons: skarngen
+// --icons writes skarn_icon_xpm.
+extern "C" void *allegro_icon;
+extern const char *skarn_icon_xpm[];
+#endif
+
 int main(int argc, char *argv[]) {
   (void)argc;
 
+#ifdef ALLEGRO_WITH_XWINDOWS
+  allegro_icon = skarn_icon_xpm;
+#endif
   allegro_init();
   install_keyboard();
   install_mouse();

@@ -1,6 +1,8 @@
 // skarngen: the asset generator the build runs to make the game's data files.
 //   skarngen <run dir> [font dir]            writes skarn2.dat, graphics.dat, sounds.dat
 //   skarngen --preview <out dir> [font dir]  writes PNG mock-ups of the screens
+//   skarngen --icons <out dir>               writes the icon PNGs and the window
+//                                            icon's XPM source (icon.h)
 // The font dir holds the DejaVu TTFs (Debian's fonts-dejavu-core).
 #include <allegro.h>
 
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include "assets.h"
+#include "icon.h"
 #include "preview.h"
 
 namespace {
@@ -20,13 +23,19 @@ namespace {
 const char *kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
 
 int usage() {
-  fprintf(stderr, "usage: skarngen <run dir> [font dir]\n       skarngen --preview <out dir> [font dir]\n");
+  fprintf(stderr,
+          "usage: skarngen <run dir> [font dir]\n       skarngen --preview <out dir> [font dir]\n"
+          "       skarngen --icons <out dir>\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 1 && strcmp(argv[1], "--icons") == 0) {
+    if (argc != 3) return usage();
+    return write_icons(argv[2]) ? 0 : 1;
+  }
   const bool preview = argc > 1 && strcmp(argv[1], "--preview") == 0;
   const int first = preview ? 2 : 1;
   if (argc <= first || argc > first + 2) return usage();

@@ -12,79 +12,25 @@
 
 #include "assets.h"
 #include "palette.h"
+#include "png.h"
 #include "rng.h"
 #include "shell/catalogue.h"
 
 namespace {
 
-// ---- PNG output (stored deflate blocks: no compression library needed) ----
-
-uint32_t crc32_of(const uint8_t *p, size_t n, uint32_t crc = 0) {
-  static uint32_t table[256];
-  static bool ready = false;
-  if (!ready) {
-    for (uint32_t i = 0; i < 256; i++) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
-    }
-    ready = true;
-  }
-  crc = ~crc;
-  for (size_t i = 0; i < n; i++) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-void put32(std::vector<uint8_t> &v, uint32_t x) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(x >> s));
-}
-
-void chunk(FILE *f, const char *type, const std::vector<uint8_t> &body) {
-  std::vector<uint8_t> out;
-  put32(out, static_cast<uint32_t>(body.size()));
-  std::vector<uint8_t> typed(type, type + 4);
-  typed.insert(typed.end(), body.begin(), body.end());
-  out.insert(out.end(), typed.begin(), typed.end());
-  put32(out, crc32_of(typed.data(), typed.size()));
-  fwrite(out.data(), 1, out.size(), f);
-}
-
+// The bitmap through the palette, each pixel repeated `zoom` times each way.
 bool save_png(const std::string &path, BITMAP *bmp, const RGB *pal, int zoom = 1) {
   const int w = bmp->w * zoom, h = bmp->h * zoom;
-  std::vector<uint8_t> raw;
-  for (int y = 0; y < h; y++) {
-    raw.push_back(0);
+  std::vector<uint8_t> rgb;
+  rgb.reserve(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) {
       const RGB &c = pal[bmp->line[y / zoom][x / zoom]];
-      raw.push_back(static_cast<uint8_t>(c.r * 255 / 63));
-      raw.push_back(static_cast<uint8_t>(c.g * 255 / 63));
-      raw.push_back(static_cast<uint8_t>(c.b * 255 / 63));
+      rgb.push_back(static_cast<uint8_t>(c.r * 255 / 63));
+      rgb.push_back(static_cast<uint8_t>(c.g * 255 / 63));
+      rgb.push_back(static_cast<uint8_t>(c.b * 255 / 63));
     }
-  }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  uint32_t a = 1, b = 0;
-  for (uint8_t c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
-  for (size_t pos = 0; pos < raw.size() || pos == 0;) {
-    const size_t n = std::min<size_t>(65535, raw.size() - pos);
-    z.push_back(pos + n >= raw.size() ? 1 : 0);
-    z.push_back(n & 0xFF), z.push_back(n >> 8);
-    z.push_back(~n & 0xFF), z.push_back((~n >> 8) & 0xFF);
-    z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + n);
-    pos += n;
-    if (n == 0) break;
-  }
-  put32(z, (b << 16) | a);
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const uint8_t sig[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  fwrite(sig, 1, 8, f);
-  std::vector<uint8_t> ihdr;
-  put32(ihdr, w), put32(ihdr, h);
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-  chunk(f, "IHDR", ihdr);
-  chunk(f, "IDAT", z);
-  chunk(f, "IEND", {});
-  return fclose(f) == 0;
+  return write_png(path, w, h, 3, rgb);
 }
 
 // ---- the game's drawing, as the screens do it ----
