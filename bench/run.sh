@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The benchmark command. Builds the game and the benchmark program if needed
+# (in build-perf/ unless BUILD_DIR says otherwise), starts a private Xvfb,
+# runs bench/skarn_bench (tick, frame, present, explosions, data files,
+# start-up, name-entry idle) and bench/measure_game.sh (idle CPU per screen
+# and peak memory of the real game), prints every figure beside its target
+# with a PASS or FAIL mark, and stops the X server it started.
+#
+# Usage: bash bench/run.sh [google-benchmark flags...]
+#   e.g. bash bench/run.sh --benchmark_filter=draw_screen
+# Exit status: 0 when every figure that has a target meets it, 1 otherwise,
+# 2 when something needed is missing.
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-$root/build-perf}
+jobs=${JOBS:-2}
+
+missing=
+for tool in cmake Xvfb xdotool; do
+  command -v "$tool" >/dev/null || missing="$missing $tool"
+done
+[ -f /usr/include/benchmark/benchmark.h ] || missing="$missing libbenchmark-dev"
+if [ -n "$missing" ]; then
+  echo "bench/run.sh: missing:$missing (Debian: apt-get install cmake xvfb xdotool libbenchmark-dev)" >&2
+  exit 2
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
+fi
+cmake --build "$build" -j "$jobs" --target skarn skarn_data skarn_bench >"$build/bench-build.log" 2>&1 ||
+  { tail -30 "$build/bench-build.log"; echo "bench/run.sh: build failed" >&2; exit 2; }
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/skarn-bench.XXXXXX")
+xvfb_pid=
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A private X server; -displayfd reports its number once it takes clients.
+: >"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 200); do
+  grep -q '[0-9]' "$tmp/display" && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.05
+done
+grep -q '[0-9]' "$tmp/display" || { cat "$tmp/xvfb.log"; echo "bench/run.sh: Xvfb did not start" >&2; exit 2; }
+export DISPLAY=:$(head -n1 "$tmp/display" | tr -dc 0-9)
+
+# The game started by the start-up benchmark plays its theme into a file,
+# and no message box may wait for a click.
+bench_sound_home "$tmp/home" "$tmp/sound.wav"
+quiet_path=$(bench_quiet_path)
+
+export SKARN_FIGURES=$tmp/figures.tsv
+: >"$SKARN_FIGURES"
+
+echo "== benchmarks (bench/skarn_bench) =="
+(cd "$tmp" && env HOME="$tmp/home" PATH="$quiet_path" "$build/bench/skarn_bench" \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@")
+bench_status=$?
+
+echo
+echo "== the real game under Xvfb (bench/measure_game.sh) =="
+SKARN_XSERVER_PID=$xvfb_pid bash "$root/bench/measure_game.sh" "$build/run/skarn" "$build/run"
+game_status=$?
+
+echo
+echo "== every figure =="
+printf '  %-46s %-14s %-16s %s\n' "figure" "measured" "target" "mark"
+while IFS=$'\t' read -r what measured target mark; do
+  printf '  %-46s %-14s %-16s %s\n' "$what" "$measured" "$target" "$mark"
+done <"$SKARN_FIGURES"
+
+failures=$(awk -F'\t' '$4 ~ /^FAIL/' "$SKARN_FIGURES" | wc -l)
+if [ "$bench_status" -ne 0 ] || [ "$failures" -gt 0 ] || [ ! -s "$SKARN_FIGURES" ]; then
+  echo "RESULT: $failures figure(s) miss their target (benchmark program status $bench_status, game script status $game_status)"
+  exit 1
+fi
+echo "RESULT: every figure with a target meets it"
+exit 0
