@@ -22,7 +22,12 @@ int main(int argc, char *argv[]) {
 #ifdef ALLEGRO_WITH_XWINDOWS
   allegro_icon = skarn_icon_xpm;
 #endif
-  allegro_init();
+  // Without a display the library does not come up, and the input drivers
+  // would then crash; stop with a message instead.
+  if (allegro_init() != 0) {
+    allegro_message(MSG_NO_LIBRARY, allegro_error);
+    return 1;
+  }
   install_keyboard();
   install_mouse();
   install_timer();

@@ -16,6 +16,7 @@ extern char text[256];   // formatted captions, table rows, the typed name
 extern char text2[256];  // the path chosen in the file selector
 
 // Texts the shell prints; tests compare against the same constants.
+#define MSG_NO_LIBRARY "Error starting Allegro (is there a display?)\n%s\n"
 #define MSG_GFX_MODE "Error setting graphics mode\n%s\n"
 #define MSG_JOYSTICK "Error initializing joystick\n%s\n"
 #define MSG_SOUND "Error initializing sound\n%s\n"
