@@ -1,10 +1,11 @@
 // The frame: draw_screen on a memory screen in its worst case (six rocks all
 // exploding with the heaviest explosion frame, the bullet and the thrust
 // flame) and in a typical one, the floor a frame is measured against (one
-// memcpy of a 640 x 480 8-bit frame), and the present step alone: the copy
-// of `s` to the real X11 screen.
+// memcpy of a 640 x 480 8-bit frame), the two taking turns for the ratio,
+// and the present step alone: the copy of `s` to the real X11 screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -93,6 +94,41 @@ void BM_frame_floor(benchmark::State &state) {
   free(to);
 }
 
+// The frame against its floor in one benchmark: batches of frames and batches
+// of copies take turns, and the quickest batch of each is kept. Other work on
+// a shared machine only ever adds time, and it lands on both sides alike, so
+// the ratio of the two best batches is the steadiest measure of what a frame
+// costs in floors. The summary marks this ratio against its target.
+void BM_frame_over_floor(benchmark::State &state, void (*set_up)()) {
+  constexpr int BATCH = 32;
+  set_up();
+  ScreenOnMemory memory;
+  auto *from = static_cast<unsigned char *>(aligned_alloc(4096, FRAME_BYTES));
+  auto *to = static_cast<unsigned char *>(aligned_alloc(4096, FRAME_BYTES));
+  memset(from, 7, FRAME_BYTES);
+  memset(to, 0, FRAME_BYTES);
+  double best_frame = 1e18, best_floor = 1e18;
+  for (auto _ : state) {
+    const long long t0 = now_ns();
+    for (int i = 0; i < BATCH; i++) draw_screen();
+    benchmark::ClobberMemory();
+    const long long t1 = now_ns();
+    for (int i = 0; i < BATCH; i++) {
+      memcpy(to, from, FRAME_BYTES);
+      benchmark::DoNotOptimize(to);
+      benchmark::ClobberMemory();
+    }
+    const long long t2 = now_ns();
+    best_frame = std::min(best_frame, static_cast<double>(t1 - t0) / BATCH);
+    best_floor = std::min(best_floor, static_cast<double>(t2 - t1) / BATCH);
+  }
+  free(from);
+  free(to);
+  state.counters["frame_us"] = best_frame / 1e3;
+  state.counters["floor_us"] = best_floor / 1e3;
+  state.counters["ratio"] = best_frame / best_floor;
+}
+
 // The copy of a finished frame to the X11 window, as the game's loop does it.
 // "synced" also waits until the X server has taken the picture, which the
 // game does not do but which bounds what a frame really costs the machine.
@@ -114,6 +150,8 @@ void register_frame_benchmarks() {
   benchmark::RegisterBenchmark("frame_floor/memcpy_640x480", BM_frame_floor);
   benchmark::RegisterBenchmark("draw_screen/worst", BM_draw_screen, worst_case);
   benchmark::RegisterBenchmark("draw_screen/typical", BM_draw_screen, typical_case);
+  benchmark::RegisterBenchmark("frame_over_floor/worst", BM_frame_over_floor, worst_case);
+  benchmark::RegisterBenchmark("frame_over_floor/typical", BM_frame_over_floor, typical_case);
   benchmark::RegisterBenchmark("present/blit_to_x11", BM_present, false);
   benchmark::RegisterBenchmark("present/blit_to_x11_synced", BM_present, true);
 }

@@ -76,8 +76,6 @@ void row(const char *what, double value, const char *unit, double target_max,
     fprintf(figures_file, "%s\t%s\t%s\t%s\n", what, measured, target_text, mark);
 }
 
-double ratio(double a, double b) { return (a < 0 || b <= 0) ? -1 : a / b; }
-
 void summary() {
   const double floor_ns = result_ns("frame_floor/memcpy_640x480");
   const double worst_ns = result_ns("draw_screen/worst");
@@ -93,9 +91,11 @@ void summary() {
       "< 1 us");
   row("frame floor: memcpy of 640 x 480 bytes", us(floor_ns), "us", -1, "");
   row("draw_screen worst case, memory screen", us(worst_ns), "us", -1, "");
-  row("draw_screen worst case / floor", ratio(worst_ns, floor_ns), "x", 6.0, "<= 6 x");
   row("draw_screen typical case, memory screen", us(typical_ns), "us", -1, "");
-  row("draw_screen typical case / floor", ratio(typical_ns, floor_ns), "x", -1, "");
+  row("draw_screen worst case / floor (paired)",
+      result_counter("frame_over_floor/worst", "ratio"), "x", 6.0, "<= 6 x");
+  row("draw_screen typical case / floor (paired)",
+      result_counter("frame_over_floor/typical", "ratio"), "x", -1, "");
   row("present: blit of s to the X11 screen", us(result_ns("present/blit_to_x11")), "us", -1, "");
   row("present, waiting for the X server (XSync)",
       us(result_ns("present/blit_to_x11_synced")), "us", -1, "");
