@@ -75,23 +75,39 @@ void BM_draw_screen(benchmark::State &state, void (*set_up)()) {
   }
 }
 
-// Both buffers start on a page boundary. On this machine's processor a copy
-// whose destination lies a few bytes past the source's place in its 4 KiB
-// page (as two heap blocks of this size often do) takes a slow path of the
+// The floor: one copy of a whole 8-bit frame between two buffers. Both
+// start on a page boundary. On this machine's processor a copy whose
+// destination lies a few bytes past the source's place in its 4 KiB page (as
+// two heap blocks of this size often do) takes a slow path of the
 // string-copy instruction and costs some 20 times as much; such a floor
 // would flatter every ratio measured against it.
-void BM_frame_floor(benchmark::State &state) {
-  auto *from = static_cast<unsigned char *>(aligned_alloc(4096, FRAME_BYTES));
-  auto *to = static_cast<unsigned char *>(aligned_alloc(4096, FRAME_BYTES));
-  memset(from, 7, FRAME_BYTES);
-  memset(to, 0, FRAME_BYTES);
-  for (auto _ : state) {
-    memcpy(to, from, FRAME_BYTES);
-    benchmark::DoNotOptimize(to);
+class FrameCopy {
+ public:
+  FrameCopy()
+      : from_(static_cast<unsigned char *>(aligned_alloc(4096, FRAME_BYTES))),
+        to_(static_cast<unsigned char *>(aligned_alloc(4096, FRAME_BYTES))) {
+    memset(from_, 7, FRAME_BYTES);
+    memset(to_, 0, FRAME_BYTES);
+  }
+  ~FrameCopy() {
+    free(from_);
+    free(to_);
+  }
+  FrameCopy(const FrameCopy &) = delete;
+  FrameCopy &operator=(const FrameCopy &) = delete;
+  void copy() {
+    memcpy(to_, from_, FRAME_BYTES);
+    benchmark::DoNotOptimize(to_);
     benchmark::ClobberMemory();
   }
-  free(from);
-  free(to);
+
+ private:
+  unsigned char *from_, *to_;
+};
+
+void BM_frame_floor(benchmark::State &state) {
+  FrameCopy frame_copy;
+  for (auto _ : state) frame_copy.copy();
 }
 
 // The frame against its floor in one benchmark: batches of frames and batches
@@ -103,27 +119,18 @@ void BM_frame_over_floor(benchmark::State &state, void (*set_up)()) {
   constexpr int BATCH = 32;
   set_up();
   ScreenOnMemory memory;
-  auto *from = static_cast<unsigned char *>(aligned_alloc(4096, FRAME_BYTES));
-  auto *to = static_cast<unsigned char *>(aligned_alloc(4096, FRAME_BYTES));
-  memset(from, 7, FRAME_BYTES);
-  memset(to, 0, FRAME_BYTES);
+  FrameCopy frame_copy;
   double best_frame = 1e18, best_floor = 1e18;
   for (auto _ : state) {
     const long long t0 = now_ns();
     for (int i = 0; i < BATCH; i++) draw_screen();
     benchmark::ClobberMemory();
     const long long t1 = now_ns();
-    for (int i = 0; i < BATCH; i++) {
-      memcpy(to, from, FRAME_BYTES);
-      benchmark::DoNotOptimize(to);
-      benchmark::ClobberMemory();
-    }
+    for (int i = 0; i < BATCH; i++) frame_copy.copy();
     const long long t2 = now_ns();
     best_frame = std::min(best_frame, static_cast<double>(t1 - t0) / BATCH);
     best_floor = std::min(best_floor, static_cast<double>(t2 - t1) / BATCH);
   }
-  free(from);
-  free(to);
   state.counters["frame_us"] = best_frame / 1e3;
   state.counters["floor_us"] = best_floor / 1e3;
   state.counters["ratio"] = best_frame / best_floor;
