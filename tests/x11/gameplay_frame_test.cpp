@@ -18,9 +18,21 @@
 
 // Counts the allocations of one thread while asked to. The whole test program
 // allocates through these; they only forward to the C library's allocator.
+// In the sanitizer build AddressSanitizer owns the allocator, and its
+// allocation hook does the counting instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKARN_ASAN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKARN_ASAN_ALLOCATOR 1
+#endif
+#endif
+
+#ifndef SKARN_ASAN_ALLOCATOR
 extern "C" void *__libc_malloc(size_t);
 extern "C" void *__libc_calloc(size_t, size_t);
 extern "C" void *__libc_realloc(void *, size_t);
+#endif
 
 namespace {
 std::atomic<bool> counting{false};
@@ -33,6 +45,9 @@ inline void note_allocation() {
 }
 }  // namespace
 
+#ifdef SKARN_ASAN_ALLOCATOR
+extern "C" void __sanitizer_malloc_hook(const volatile void *, size_t) { note_allocation(); }
+#else
 extern "C" void *malloc(size_t n) {
   note_allocation();
   return __libc_malloc(n);
@@ -45,6 +60,7 @@ extern "C" void *realloc(void *p, size_t n) {
   note_allocation();
   return __libc_realloc(p, n);
 }
+#endif
 
 namespace {
 
