@@ -15,3 +15,19 @@ int cmd_hsc_dump(int argc, char **argv);
 // object as raw bytes and writes it back changed (damaged on purpose).
 int cmd_dat_list(int argc, char **argv);
 int cmd_dat_edit(int argc, char **argv);
+
+// Screen checks (shots.cpp). x-shot IN.ppm OUT.pcx SKARN2.dat maps an X
+// capture of the window back to game palette indices (fails while a fade
+// shows colours of no palette entry). text, button and picture check what a
+// screenshot shows at one place; diff counts differing pixels; scene prints
+// the playfield: status numbers, ship, flame, bullets, rocks, explosions.
+int cmd_x_shot(int argc, char **argv);
+int cmd_text(int argc, char **argv);
+int cmd_button(int argc, char **argv);
+int cmd_picture(int argc, char **argv);
+int cmd_diff(int argc, char **argv);
+int cmd_scene(int argc, char **argv);
+
+// wav-bursts FILE.wav [GAP_MS [LEVEL]]: the bursts of sound in a capture,
+// "burst START END PEAK" in seconds, split by quiet gaps of GAP_MS.
+int cmd_wav_bursts(int argc, char **argv);

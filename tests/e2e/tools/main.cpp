@@ -24,6 +24,14 @@ const Command commands[] = {
     {"dat-list", cmd_dat_list, "dat-list FILE"},
     {"dat-edit", cmd_dat_edit,
      "dat-edit IN OUT (keep N | swap I J | replace NAME FILE)..."},
+    {"x-shot", cmd_x_shot, "x-shot IN.ppm OUT.pcx SKARN2.dat"},
+    {"text", cmd_text, "text SHOT.pcx DATAFILE FONT left|centre X Y COLOUR TEXT"},
+    {"button", cmd_button,
+     "button SHOT.pcx GRAPHICS.dat X1 Y1 X2 Y2 (caption TEXT | picture INDEX)"},
+    {"picture", cmd_picture, "picture SHOT.pcx DATAFILE INDEX X Y masked|opaque MIN_PERCENT"},
+    {"diff", cmd_diff, "diff A.pcx B.pcx [X1 Y1 X2 Y2]"},
+    {"scene", cmd_scene, "scene SHOT.pcx SKARN2.dat"},
+    {"wav-bursts", cmd_wav_bursts, "wav-bursts FILE.wav [GAP_MS [LEVEL]]"},
 };
 
 void usage() {

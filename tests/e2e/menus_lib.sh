@@ -1,0 +1,242 @@
+# Screens a player sees, for the menu and play tests: sourced after lib.sh.
+# The menus take no screenshot of their own (F10 works on the title and in a
+# game only), so their pictures are X captures of the game's window, mapped
+# back to palette indices; skarn_e2e_tool then checks texts, buttons and
+# pictures at the places where the game draws them. Every wait polls with a
+# bound, since fades and a busy machine make timing vary.
+
+E2E_DAT=$E2E_WORK/skarn2.dat
+E2E_GFX=$E2E_WORK/graphics.dat
+
+# Where the pointer rests while a menu is captured: right of every button and
+# clear of every text, so it covers nothing a check looks at.
+E2E_PARK_X=620
+E2E_PARK_Y=350
+
+# X capture of the window to $E2E_TMP/$1.pcx; fails while the palette fades.
+e2e_xshot() {
+  timeout 10 import -window "$E2E_WIN" -depth 8 "ppm:$E2E_TMP/$1.ppm" 2>/dev/null || return 1
+  "$E2E_TOOL" x-shot "$E2E_TMP/$1.ppm" "$E2E_TMP/$1.pcx" "$E2E_DAT" >/dev/null
+  local rc=$?
+  rm -f "$E2E_TMP/$1.ppm"
+  return $rc
+}
+
+# One try: parks the pointer (at $E2E_PARK_X/Y unless the caller set
+# POINTER="x y"), captures the window as $1 and runs check $2 on it with any
+# further arguments; its output goes to $E2E_TMP/$1.check.
+e2e_screen_is() {
+  local name=$1 check=$2
+  shift 2
+  e2e_game_running || e2e_fail "the game ended while waiting for the $name screen"
+  # shellcheck disable=SC2086
+  e2e_move ${POINTER:-$E2E_PARK_X $E2E_PARK_Y} >/dev/null
+  sleep 0.15
+  e2e_xshot "$name" && "$check" "$E2E_TMP/$name.pcx" "$@" >"$E2E_TMP/$name.check" 2>&1
+}
+
+# Tries for at most $1 seconds until the screen passes the check.
+e2e_poll_screen() {
+  local limit=$1 start
+  shift
+  start=$(e2e_now)
+  until e2e_screen_is "$@"; do
+    e2e_lt "$(e2e_elapsed "$start")" "$limit" || return 1
+    sleep 0.2
+  done
+}
+
+# The same, and the test fails when the screen does not come.
+e2e_wait_screen() {
+  e2e_poll_screen "$@" && return 0
+  cat "$E2E_TMP/$2.check" 2>/dev/null
+  e2e_root_shot "$E2E_TMP/$2-root.png" && SKARN_E2E_KEEP=1
+  e2e_fail "no $2 screen within $1 s (the last capture is $E2E_TMP/$2.pcx)"
+}
+
+# ---- What each screen must show --------------------------------------------
+
+# text SHOT DATAFILE FONT left|centre X Y COLOUR TEXT
+shows_text() { "$E2E_TOOL" text "$@"; }
+# button SHOT X1 Y1 X2 Y2 caption TEXT | picture INDEX, drawn raised
+shows_button() {
+  local shot=$1
+  shift
+  "$E2E_TOOL" button "$shot" "$E2E_GFX" "$@"
+}
+
+# The title picture, its two buttons drawn over it (the pointer parked on
+# "Play Game", one of the places the check forgives).
+is_title() { "$E2E_TOOL" pcx-title "$1" "$E2E_DAT"; }
+TITLE_POINTER="150 95"
+
+# The start-game menu: its picture and its five buttons where they belong
+# (the pointer may rest on the picture, so a little of it may be hidden).
+is_menu() {
+  "$E2E_TOOL" picture "$1" "$E2E_GFX" 21 135 25 masked 98 &&
+    shows_button "$1" 50 140 290 170 caption "Start Game" &&
+    shows_button "$1" 350 140 590 170 caption "View High Scores" &&
+    shows_button "$1" 200 200 440 230 caption "Credits" &&
+    shows_button "$1" 50 260 290 290 caption "Game Options" &&
+    shows_button "$1" 350 260 590 290 caption "Previous Menu"
+}
+
+is_menu_or_title() { is_menu "$1" || is_title "$1"; }
+
+# The options screen showing these switch captions and volumes:
+# is_options SHOT "Sound On|Off" "Music On|Off" SOUND_VOLUME MUSIC_VOLUME
+is_options() {
+  local shot=$1
+  shows_text "$shot" "$E2E_GFX" 7 centre 320 20 15 "O P T I O N S" &&
+    shows_text "$shot" "$E2E_GFX" 19 centre 195 160 15 "Sound Volume" &&
+    shows_text "$shot" "$E2E_GFX" 19 centre 455 160 15 "Music Volume" &&
+    shows_button "$shot" 215 400 425 430 caption "E x i t" &&
+    shows_button "$shot" 80 100 290 130 caption "$2" &&
+    shows_button "$shot" 350 100 560 130 caption "$3" &&
+    shows_button "$shot" 80 200 110 230 picture 2 &&
+    shows_button "$shot" 111 200 259 230 caption "$4" &&
+    shows_button "$shot" 260 200 290 230 picture 4 &&
+    shows_button "$shot" 350 200 380 230 picture 2 &&
+    shows_button "$shot" 381 200 529 230 caption "$5" &&
+    shows_button "$shot" 530 200 560 230 picture 4
+}
+
+# The high-score screen with its buttons and these rows, each given as
+# "score wave name" (rank 1 first; rows not given are not checked).
+is_high_scores() {
+  local shot=$1 rank=0 row score wave name y
+  shift
+  shows_text "$shot" "$E2E_GFX" 7 centre 320 20 15 "H I G H   S C O R E S" &&
+    shows_text "$shot" "$E2E_GFX" 23 left 150 60 15 "Name" &&
+    shows_text "$shot" "$E2E_GFX" 23 left 380 60 15 "Score" &&
+    shows_text "$shot" "$E2E_GFX" 23 left 450 60 15 "Wave" &&
+    shows_button "$shot" 100 420 300 450 caption "E x i t" &&
+    shows_button "$shot" 340 420 540 450 caption "R e s e t" || return 1
+  for row in "$@"; do
+    rank=$((rank + 1))
+    read -r score wave name <<<"$row"
+    y=$((80 + 20 * (rank - 1)))
+    shows_text "$shot" "$E2E_GFX" 23 left 55 "$y" 15 "$(printf '%2d     %s' "$rank" "$name")" &&
+      shows_text "$shot" "$E2E_GFX" 23 left 380 "$y" 15 "$(printf '%07d' "$score")" &&
+      shows_text "$shot" "$E2E_GFX" 23 left 460 "$y" 15 "$(printf '%02d' "$wave")" || return 1
+  done
+}
+
+# The fifteen rows of a table nobody has played into.
+DEFAULT_ROWS=()
+for _ in $(seq 1 15); do DEFAULT_ROWS+=("0 1 Rock Crusher"); done
+
+# A game: the status line, read from the playfield.
+is_game() { "$E2E_TOOL" text "$1" "$E2E_DAT" 106 left 7 1 11 "Score : "; }
+
+# The credits: their picture fills the screen, the scrolling lines aside.
+is_credits() { "$E2E_TOOL" picture "$1" "$E2E_DAT" 91 0 0 opaque 90; }
+
+# ---- Getting around ----------------------------------------------------------
+
+# The game in its own X server, from a folder with the data files, up to its
+# start-game menu; "capture-sound" sends its sound output to $E2E_WAV.
+e2e_launch_to_menu() {
+  e2e_start_xvfb
+  e2e_data_files_except
+  [ "${1:-}" = capture-sound ] && e2e_capture_sound
+  e2e_start_game
+  e2e_find_window 20
+  e2e_title_to_menu
+}
+
+# From the title to the start-game menu, clicking "Play Game" until the menu
+# shows (a click made while the title still fades in is not seen).
+e2e_title_to_menu() {
+  local i
+  for i in 1 2 3 4 5; do
+    e2e_click 215 102
+    e2e_poll_screen 5 menu is_menu && return 0
+  done
+  e2e_fail "the start-game menu did not open from the title"
+}
+
+# From the start-game menu out of the program by mouse: "Previous Menu",
+# then the title's "Exit", which must end the game with status 0.
+e2e_menu_to_exit() {
+  local i
+  for i in 1 2 3 4; do
+    e2e_click 470 275
+    POINTER=$TITLE_POINTER e2e_poll_screen 6 title is_title && break
+  done
+  e2e_repeat_until_exit 20 e2e_click 435 102
+  e2e_expect_status 0
+}
+
+# From the menu into a game: the first frame shows the full health.
+e2e_menu_to_game() {
+  e2e_click 170 155
+  e2e_poll_screen 10 game is_game || e2e_fail "no game started from the menu"
+}
+
+# A signed 32-bit number as its four little-endian bytes (the files' order).
+le32_bytes() {
+  local v=$(($1 & 0xffffffff)) k
+  for k in 0 8 16 24; do printf "\\x$(printf %02x $(((v >> k) & 255)))"; done
+}
+
+# ---- In a game -----------------------------------------------------------------
+
+# The game's own screenshot during play, copied to $E2E_TMP/$1.pcx: F10 is
+# read on every pass while held, so a short hold writes it a few times; the
+# copy is taken once the key is up and the file no longer changes.
+e2e_game_shot() {
+  local name=$1 i
+  rm -f "$E2E_WORK/skarn25.pcx"
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    e2e_game_running || e2e_fail "the game ended before its screenshot"
+    e2e_hold_key F10 0.05
+    sleep 0.1
+    if [ -s "$E2E_WORK/skarn25.pcx" ]; then
+      cp "$E2E_WORK/skarn25.pcx" "$E2E_TMP/$name.pcx"
+      return 0
+    fi
+  done
+  e2e_fail "F10 in the game wrote no skarn25.pcx"
+}
+
+# The scene of a shot (status, ship, flame, bullets, rocks, explosion pixels).
+e2e_scene() { "$E2E_TOOL" scene "$E2E_TMP/$1.pcx" "$E2E_DAT" >"$E2E_TMP/$1.scene" || e2e_fail "cannot read $1.pcx"; }
+# One value of a scene: scene_value NAME KEY prints the first field after KEY.
+scene_value() { awk -v k="$2" '$1 == k { print $2; exit }' "$E2E_TMP/$1.scene"; }
+
+# A key pressed for a few game passes (too short for the auto-repeat).
+e2e_tap() { timeout 5 xdotool keydown "$1" sleep "${2:-0.05}" keyup "$1"; }
+
+# The pause texts over a frozen game.
+is_paused() {
+  shows_text "$1" "$E2E_DAT" 102 centre 320 240 7 "Paused" &&
+    shows_text "$1" "$E2E_DAT" 106 centre 320 280 7 "Press [C] to continue..."
+}
+
+asks_to_quit() { shows_text "$1" "$E2E_DAT" 106 left 130 240 15 "Are you sure you want to quit? (y/n)"; }
+
+# Esc, then Y once the question shows: back to the start-game menu. $1
+# names the capture of the question.
+e2e_quit_game() {
+  e2e_tap Escape
+  e2e_wait_screen 5 "$1" asks_to_quit
+  timeout 5 xdotool key y
+  e2e_wait_screen 10 menu is_menu
+}
+
+# A saved game of this score, health and wave, as the game writes one.
+e2e_write_saved_game() {
+  { le32_bytes "$2"; le32_bytes "$3"; le32_bytes "$4"; printf 'Skarnovellarium v2.5 for Windows\0'; } >"$1"
+}
+
+# F6 in a game, and the file typed into the selector: the game then plays on
+# with the score, health and wave of that file.
+e2e_load_saved_game() {
+  e2e_tap F6 0.1
+  sleep 1
+  timeout 10 xdotool type --delay 20 "$1"
+  sleep 0.2
+  timeout 5 xdotool key Return
+  sleep 0.5
+}

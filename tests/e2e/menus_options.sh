@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The options screen as a player works it, with a working sound output (so
+# it opens on "Sound On", "Music On", 200 and 120): each click on a switch
+# changes its caption, each arrow moves its read-out by 10 and stops at 0 and
+# 250, and the settings are still there when the screen is opened again.
+#
+# Usage: menus_options.sh switches | sound-volume | music-volume
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
+
+mode=${1:?switches, sound-volume or music-volume}
+e2e_need_tool
+
+# The middles of the controls.
+SOUND_SWITCH="185 115"
+MUSIC_SWITCH="455 115"
+SOUND_DOWN="95 215"
+SOUND_UP="275 215"
+MUSIC_DOWN="365 215"
+MUSIC_UP="545 215"
+
+# Current state, as the screen must show it.
+sound=On music=On svol=200 mvol=120
+shows_state() { e2e_wait_screen 8 options is_options "Sound $sound" "Music $music" "$svol" "$mvol"; }
+
+# Clicks a control, sets the state it must lead to, and waits for it.
+# click_to "x y" VAR=VALUE...
+click_to() {
+  local at=$1
+  shift
+  # shellcheck disable=SC2086
+  e2e_click $at
+  local assignment
+  for assignment in "$@"; do eval "$assignment"; done
+  shows_state
+}
+
+e2e_launch_to_menu capture-sound
+e2e_click 170 275
+shows_state
+
+case $mode in
+  switches)
+    click_to "$SOUND_SWITCH" sound=Off
+    click_to "$SOUND_SWITCH" sound=On
+    click_to "$MUSIC_SWITCH" music=Off
+    click_to "$SOUND_SWITCH" sound=Off
+    click_to "$MUSIC_SWITCH" music=On
+    click_to "$MUSIC_SWITCH" music=Off
+    ;;
+  sound-volume)
+    for v in 210 220 230 240 250; do click_to "$SOUND_UP" svol=$v; done
+    # At 250 the up arrow does nothing. Clicks are taken in order, so once
+    # the next control has acted, the extra one has been seen.
+    e2e_click $SOUND_UP
+    click_to "$MUSIC_UP" mvol=130
+    click_to "$SOUND_DOWN" svol=240
+    ;;
+  music-volume)
+    for v in 110 100 90 80 70 60 50 40 30 20 10 0; do click_to "$MUSIC_DOWN" mvol=$v; done
+    e2e_click $MUSIC_DOWN
+    click_to "$SOUND_DOWN" svol=190
+    click_to "$MUSIC_UP" mvol=10
+    ;;
+  *) e2e_fail "unknown mode $mode" ;;
+esac
+
+# "E x i t" and back in: the settings last for the run.
+e2e_click 320 415
+e2e_wait_screen 8 menu is_menu
+e2e_click 170 275
+shows_state
+
+e2e_repeat_until_exit 25 e2e_hold_key Escape
+e2e_expect_status 0
+echo "ok: the options screen shows Sound $sound, Music $music, $svol and $mvol after $mode"

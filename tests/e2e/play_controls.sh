@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# A game played with the keys, looked at through the game's own F10
+# screenshots and through captures of the paused screen (a pause stops the
+# world, so what a capture shows does not depend on when it is taken).
+#
+# Usage: play_controls.sh steer | thrust | fire | pause | quit
+#   steer   the ship keeps moving after Right is released and comes to rest;
+#           both keys steer left; the edges of the playfield stop it
+#   thrust  the flame shows under the ship while Up is held, and only then
+#   fire    with Space held from the first tick: one bullet at a time, from
+#           the ship's nose; rocks spin, explode when hit, the score counts
+#           by 15, and rocks keep coming from the top
+#   pause   P freezes the game under "Paused", another key keeps it frozen,
+#           C plays on
+#   quit    Esc asks "Are you sure you want to quit? (y/n)"; N plays on, and
+#           Y goes back to the start-game menu
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
+
+mode=${1:?steer, thrust, fire, pause or quit}
+e2e_need_tool
+
+e2e_launch_to_menu
+# Fire held before the game starts is read from its first tick, and the game
+# never seeds rand(): the same hits come at the same ticks every run.
+[ "$mode" = fire ] && timeout 5 xdotool keydown space
+e2e_menu_to_game
+
+# Pauses (after the keys given, in the same instant) and captures the frozen
+# screen as $1; the scene of it goes to $1.scene.
+pause_capture() {
+  local name=$1
+  shift
+  timeout 5 xdotool "$@" keydown p sleep 0.05 keyup p
+  e2e_wait_screen 5 "$name" is_paused
+  e2e_scene "$name"
+}
+# C must still be down when the pause looks at it after reading the key.
+resume() { e2e_tap c 0.2; }
+ship_at() { scene_value "$1" ship; }
+
+# Half a second after capture $1, the screen still passes check $2 and has
+# not changed by a pixel: the game waits ($3 says while doing what).
+stays_frozen() {
+  sleep 0.5
+  e2e_wait_screen 5 later "$2"
+  [ "$("$E2E_TOOL" diff "$E2E_TMP/$1.pcx" "$E2E_TMP/later.pcx")" = 0 ] || e2e_fail "the game moved on while $3"
+}
+
+# After key $2, the game draws again: two screenshots a moment apart differ,
+# and neither passes check $1 any more (the next frame covers the text).
+plays_on() {
+  sleep 0.3
+  e2e_game_shot on
+  sleep 0.3
+  e2e_game_shot on2
+  "$1" "$E2E_TMP/on.pcx" >/dev/null && e2e_fail "the text stays on the screen after $2"
+  [ "$("$E2E_TOOL" diff "$E2E_TMP/on.pcx" "$E2E_TMP/on2.pcx")" -gt 0 ] || e2e_fail "the game stands still after $2"
+}
+
+case $mode in
+  steer)
+    # Health to spare: steering across the field meets rocks, and the test
+    # is about the ship, not about when the game would end.
+    e2e_write_saved_game "$E2E_WORK/sturdy.svg" 0 9999 1
+    e2e_load_saved_game sturdy.svg
+    pause_capture rest
+    [ "$(scene_value rest health)" = 9999 ] || e2e_fail "the saved game did not load: $(cat "$E2E_TMP/rest.scene")"
+    x0=$(ship_at rest)
+    [ "$x0" = 320 ] || e2e_fail "the ship starts at x $x0, not in the middle (320)"
+    resume
+    # Momentum: released at speed, the ship glides on for a while. A pause
+    # that comes many ticks late on a busy machine may catch the glide at
+    # its end; the glide itself cannot be missed three times running.
+    glided=0
+    for try in 1 2 3; do
+      timeout 5 xdotool keydown Right sleep 0.25
+      pause_capture released keyup Right
+      x1=$(ship_at released)
+      resume
+      sleep 0.6
+      pause_capture glided
+      x2=$(ship_at glided)
+      resume
+      sleep 0.6
+      pause_capture still
+      x3=$(ship_at still)
+      e2e_log "try $try: released at $x1, glided to $x2, rests at $x3"
+      [ -n "$x1" ] && [ -n "$x3" ] && [ "$x1" != none ] && [ "$x3" != none ] ||
+        e2e_fail "the ship is not on the playfield"
+      [ "$x2" = "$x3" ] || e2e_fail "the ship still moves ($x2 then $x3) a second after the key was released"
+      [ "$x1" -gt "$((x0 + 16))" ] || e2e_fail "Right held for a quarter second moved the ship from $x0 to $x1"
+      if [ "$x3" -gt "$x1" ]; then
+        glided=1
+        break
+      fi
+      resume
+      x0=$x3
+    done
+    [ "$glided" = 1 ] || e2e_fail "the ship stopped dead when Right was released, three times"
+    resume
+    # Both keys held: left wins.
+    timeout 5 xdotool keydown Left keydown Right sleep 0.3 keyup Right keyup Left
+    sleep 0.6
+    pause_capture both
+    [ "$(ship_at both)" -lt "$x3" ] || e2e_fail "Left and Right together moved the ship from $x3 to $(ship_at both)"
+    resume
+    # The edges: the ship's middle stops 32 pixels from each side.
+    timeout 5 xdotool keydown Right sleep 2 keyup Right
+    sleep 0.5
+    pause_capture right
+    [ "$(ship_at right)" = 608 ] || e2e_fail "Right held: the ship stopped at $(ship_at right), not at 608"
+    resume
+    timeout 5 xdotool keydown Left sleep 2.5 keyup Left
+    sleep 0.5
+    pause_capture left
+    [ "$(ship_at left)" = 32 ] || e2e_fail "Left held: the ship stopped at $(ship_at left), not at 32"
+    resume
+    ;;
+
+  thrust)
+    e2e_game_shot coasting
+    timeout 5 xdotool keydown Up sleep 0.3
+    e2e_game_shot burning
+    timeout 5 xdotool keyup Up
+    sleep 0.3
+    e2e_game_shot after
+    for shot in coasting burning after; do e2e_scene $shot; done
+    [ "$(scene_value coasting flame)" = none ] || e2e_fail "a flame shows before thrust"
+    [ "$(scene_value burning flame)" != none ] && [ -n "$(scene_value burning flame)" ] ||
+      e2e_fail "no flame under the ship while Up is held: $(cat "$E2E_TMP/burning.scene")"
+    [ "$(scene_value after flame)" = none ] || e2e_fail "the flame stays after Up is released"
+    ;;
+
+  fire)
+    # Screenshots while the fire key stays down; they are read afterwards,
+    # with the game paused.
+    start=$(e2e_now)
+    n=0
+    while e2e_lt "$(e2e_elapsed "$start")" 9; do
+      n=$((n + 1))
+      e2e_game_shot "fire$n"
+      sleep 0.2
+    done
+    pause_capture end keyup space
+    score=$(scene_value end score)
+    e2e_log "$n screenshots; the score is $score"
+    [ -n "$score" ] && [ "$score" != "?" ] && [ "$score" -ge 15 ] && [ $((score % 15)) = 0 ] ||
+      e2e_fail "after 9 s of fire the score is $score, not a multiple of 15 above 0"
+    declare -A frames_of_kind=()
+    bullets=0 blasts=0 blasted_at=0 returned=0 last_score=0
+    for i in $(seq 1 "$n"); do
+      e2e_scene "fire$i"
+      s=fire$i
+      count=$(grep -c '^bullet ' "$E2E_TMP/$s.scene")
+      [ "$count" -le 1 ] || e2e_fail "$count bullets at once in $s: $(grep '^bullet' "$E2E_TMP/$s.scene" | tr '\n' ' ')"
+      if [ "$count" = 1 ]; then
+        bullets=$((bullets + 1))
+        bx=$(scene_value "$s" bullet)
+        ship=$(scene_value "$s" ship)
+        [ "$ship" = none ] || [ "$bx" = $((ship - 2)) ] || e2e_fail "the bullet flies at x $bx, the ship is at $ship"
+      fi
+      now=$(scene_value "$s" score)
+      if [ -n "$now" ] && [ "$now" != "?" ]; then
+        [ "$now" -ge "$last_score" ] || e2e_fail "the score went down from $last_score to $now"
+        last_score=$now
+      fi
+      # A rock's kind is its frame's group of 18: a kind seen in several
+      # frames is spinning.
+      while read -r _ frame _ y; do
+        k=$((frame / 18))
+        frames_of_kind[$k]="${frames_of_kind[$k]:-} $frame"
+        # A rock near the top after an explosion: rocks come back.
+        [ "$blasted_at" -gt 0 ] && [ "$y" -lt 120 ] && returned=1
+      done < <(grep '^rock ' "$E2E_TMP/$s.scene")
+      if [ "$(scene_value "$s" explosion)" -gt 200 ]; then
+        blasts=$((blasts + 1))
+        [ "$blasted_at" -gt 0 ] || blasted_at=$i
+      fi
+    done
+    spinning=0
+    for k in "${!frames_of_kind[@]}"; do
+      distinct=$(tr ' ' '\n' <<<"${frames_of_kind[$k]}" | sort -u | grep -c .)
+      [ "$distinct" -ge 3 ] && spinning=1
+    done
+    e2e_log "bullets seen in $bullets shots, explosions in $blasts, rock frames by kind: $(for k in "${!frames_of_kind[@]}"; do printf '%s:%s ' "$k" "$(tr ' ' '\n' <<<"${frames_of_kind[$k]}" | sort -un | tr '\n' ',')"; done)"
+    [ "$bullets" -ge 3 ] || e2e_fail "a bullet shows in only $bullets of $n screenshots"
+    [ "$blasts" -ge 1 ] || e2e_fail "no explosion in any of $n screenshots"
+    [ "$spinning" = 1 ] || e2e_fail "no rock showed three different spin frames"
+    [ "$returned" = 1 ] || e2e_fail "no rock came in at the top after the first explosion"
+    resume
+    ;;
+
+  pause)
+    pause_capture paused
+    stays_frozen paused is_paused "paused"
+    # Any key but C leaves the game paused.
+    timeout 5 xdotool key x
+    stays_frozen paused is_paused "paused, after a key other than C"
+    resume
+    plays_on is_paused "C"
+    ;;
+
+  quit)
+    e2e_tap Escape
+    e2e_wait_screen 5 question asks_to_quit
+    stays_frozen question asks_to_quit "asking"
+    timeout 5 xdotool key n
+    plays_on asks_to_quit "N"
+    e2e_quit_game question3
+    ;;
+  *) e2e_fail "unknown mode $mode" ;;
+esac
+
+if [ "$mode" != quit ]; then
+  # Still in the game: it must still be running, and Esc then Y leaves it.
+  e2e_game_shot last
+  e2e_quit_game last-question
+fi
+e2e_menu_to_exit
+echo "ok: $mode"

@@ -1,0 +1,103 @@
+// wav-bursts: where the captured sound output is loud. The capture HOME of
+// the end-to-end harness sends all the game plays to a WAV file; this lists
+// its bursts of sound (runs of loud 10 ms windows, split by a quiet gap), so a
+// script can count the clicks it expects. The data chunk is read to the end
+// of the file: a capture cut short by the game's exit may carry a header
+// whose length was never filled in.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "e2e_tool.h"
+
+namespace {
+
+uint32_t le32(const unsigned char *p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+int le16(const unsigned char *p) { return p[0] | p[1] << 8; }
+
+}  // namespace
+
+int cmd_wav_bursts(int argc, char **argv) {
+  if (argc < 1 || argc > 3) return 2;
+  const int gap_ms = argc > 1 ? atoi(argv[1]) : 300;
+  const int level = argc > 2 ? atoi(argv[2]) : 1000;  // of 32767
+  FILE *f = fopen(argv[0], "rb");
+  if (!f) {
+    printf("FAIL: cannot open %s\n", argv[0]);
+    return 1;
+  }
+  unsigned char head[12];
+  if (fread(head, 1, 12, f) != 12 || memcmp(head, "RIFF", 4) || memcmp(head + 8, "WAVE", 4)) {
+    fclose(f);
+    printf("FAIL: %s is not a WAV file\n", argv[0]);
+    return 1;
+  }
+  int channels = 0, rate = 0, bits = 0;
+  unsigned char chunk[8];
+  while (fread(chunk, 1, 8, f) == 8) {
+    const uint32_t size = le32(chunk + 4);
+    if (!memcmp(chunk, "fmt ", 4)) {
+      unsigned char fmt[16];
+      if (size < 16 || fread(fmt, 1, 16, f) != 16) break;
+      channels = le16(fmt + 2);
+      rate = static_cast<int>(le32(fmt + 4));
+      bits = le16(fmt + 14);
+      fseek(f, static_cast<long>(size - 16), SEEK_CUR);
+    } else if (!memcmp(chunk, "data", 4)) {
+      break;
+    } else {
+      fseek(f, static_cast<long>(size), SEEK_CUR);
+    }
+  }
+  if (channels < 1 || rate < 1000 || bits != 16) {
+    fclose(f);
+    printf("FAIL: want 16-bit PCM, found %d bits, %d channels, %d Hz\n", bits, channels, rate);
+    return 1;
+  }
+
+  // Peak of each 10 ms window, over all channels.
+  const int window = rate / 100;
+  std::vector<int> peaks;
+  std::vector<unsigned char> buf(static_cast<size_t>(window) * channels * 2);
+  size_t got;
+  while ((got = fread(buf.data(), 1, buf.size(), f)) > 0) {
+    int peak = 0;
+    for (size_t i = 0; i + 1 < got; i += 2) {
+      const int v = static_cast<int16_t>(le16(&buf[i]));
+      if (abs(v) > peak) peak = abs(v);
+    }
+    peaks.push_back(peak);
+  }
+  fclose(f);
+
+  const int gap = gap_ms / 10;
+  int count = 0;
+  size_t i = 0;
+  printf("length %.2f\n", peaks.size() / 100.0);
+  while (i < peaks.size()) {
+    if (peaks[i] <= level) {
+      i++;
+      continue;
+    }
+    const size_t start = i;
+    size_t end = i, quiet = 0;
+    int peak = 0;
+    for (; i < peaks.size() && quiet < static_cast<size_t>(gap); i++) {
+      if (peaks[i] > level) {
+        end = i;
+        quiet = 0;
+        if (peaks[i] > peak) peak = peaks[i];
+      } else {
+        quiet++;
+      }
+    }
+    printf("burst %.2f %.2f %d\n", start / 100.0, (end + 1) / 100.0, peak);
+    count++;
+  }
+  printf("bursts %d\n", count);
+  return 0;
+}
