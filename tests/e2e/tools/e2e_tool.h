@@ -9,7 +9,12 @@ int cmd_pcx_title(int argc, char **argv);
 
 // hsc-dump FILE: prints the size and then one line per 24-byte record:
 // "rank score wave name" (name up to its NUL, "<no NUL>" when it has none).
+// hsc-write FILE: a 360-byte high-score file from 15 lines "score wave name"
+// on stdin. svg-dump FILE: "size N", then "score S health H wave W" and
+// "trailer ok|differs" (ok: 45 bytes ending in the standard trailer).
 int cmd_hsc_dump(int argc, char **argv);
+int cmd_hsc_write(int argc, char **argv);
+int cmd_svg_dump(int argc, char **argv);
 
 // dat-list FILE / dat-edit IN OUT OPERATION...: reads a data file object by
 // object as raw bytes and writes it back changed (damaged on purpose).
@@ -31,3 +36,7 @@ int cmd_scene(int argc, char **argv);
 // wav-bursts FILE.wav [GAP_MS [LEVEL]]: the bursts of sound in a capture,
 // "burst START END PEAK" in seconds, split by quiet gaps of GAP_MS.
 int cmd_wav_bursts(int argc, char **argv);
+
+// gui-text SHOT.pcx COLOUR TEXT: TEXT in Allegro's built-in font and palette
+// colour COLOUR anywhere on the shot ("at X,Y"; status 1 when nowhere).
+int cmd_gui_text(int argc, char **argv);

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Failures that must not cost the player the high-score table or a saved
+# game already on disk.
+#
+# Usage: records_faults.sh blocked-temporary | full-disk | killed
+#   blocked-temporary  the names the game writes through (skarn25.hsc.tmp,
+#                      crafted.svg.tmp) are taken by folders, so nothing can
+#                      be written beside the files
+#   full-disk          the working folder is a small file system with no
+#                      room left (skipped where mounts are not allowed)
+#   killed             the program is killed (SIGKILL) while the new entry
+#                      is on the screen
+# In the first two, the table shown is emptied with "R e s e t" and a save
+# over crafted.svg is confirmed: the save must end in "Error Saving File"
+# and play must go on, the program must still end with status 0, and both
+# files must be byte for byte what they were. When killed, the table file
+# must be the one the program found.
+
+# The small file system is mounted in a mount namespace of this script's
+# own, so nobody else sees it and it goes away with the script, however the
+# script ends.
+if [ "${1:-}" = full-disk ] && [ -z "${RECORDS_PRIVATE_MOUNTS:-}" ]; then
+  if unshare -m --propagation private true 2>/dev/null; then
+    exec env RECORDS_PRIVATE_MOUNTS=1 unshare -m --propagation private bash "$0" "$@"
+  fi
+  echo "skipped: mounts are not allowed here"
+  exit 77
+fi
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
+
+mode=${1:?blocked-temporary, full-disk or killed}
+e2e_need_tool
+
+table=()
+for s in 9000 8000 7000 6000 5000 4000 3000 2000 1000 900 800 700 600 500 400; do
+  table+=("$s $((s / 3000 + 1)) Keeper $s")
+done
+
+e2e_start_xvfb
+
+if [ "$mode" = full-disk ]; then
+  mounted=
+  # The game must be gone before its folder can be unmounted, and the
+  # folder unmounted before the harness removes the temporary files.
+  trap 'rc=$?; e2e_stop_pid "$E2E_GAME_PID"; E2E_GAME_PID=
+        [ -n "$mounted" ] && umount "$E2E_WORK"; (exit $rc); e2e_cleanup' EXIT
+  need=$(du -cb "${E2E_DATA_FILES[@]/#/$E2E_DATA_DIR/}" | tail -n1 | cut -f1)
+  if ! mount -t tmpfs -o "size=$((need + 256 * 1024))" tmpfs "$E2E_WORK" 2>"$E2E_TMP/mount.err"; then
+    echo "skipped: cannot mount a small file system here: $(cat "$E2E_TMP/mount.err")"
+    exit 77
+  fi
+  mounted=1
+fi
+
+e2e_data_files_except
+printf '%s\n' "${table[@]}" | records_write_table "$E2E_WORK/skarn25.hsc"
+cp "$E2E_WORK/skarn25.hsc" "$E2E_TMP/table.orig"
+
+case $mode in
+  blocked-temporary | full-disk)
+    e2e_write_saved_game "$E2E_WORK/crafted.svg" 7777 1000 3
+    cp "$E2E_WORK/crafted.svg" "$E2E_TMP/crafted.orig"
+    if [ "$mode" = blocked-temporary ]; then
+      mkdir "$E2E_WORK/skarn25.hsc.tmp" "$E2E_WORK/crafted.svg.tmp"
+    else
+      # Fill what is left; the file system then refuses every new byte.
+      dd if=/dev/zero of="$E2E_WORK/filler" bs=4096 2>/dev/null
+      dd if=/dev/zero of="$E2E_WORK/filler-tail" bs=1 2>/dev/null
+      [ "$(df --output=avail -B1 "$E2E_WORK" | tail -n1 | tr -d ' ')" = 0 ] ||
+        e2e_fail "the small file system still has room"
+    fi
+    ;;
+  killed)
+    e2e_write_saved_game "$E2E_WORK/last-life.svg" 5000 1 1
+    ;;
+  *) e2e_fail "unknown mode $mode" ;;
+esac
+
+e2e_start_game
+e2e_find_window 20
+e2e_title_to_menu
+
+case $mode in
+  blocked-temporary | full-disk)
+    # The table in memory no longer matches the file: the program will try
+    # to write it at the end.
+    e2e_click 470 155
+    e2e_wait_screen 10 table is_high_scores "${table[@]}"
+    e2e_click 440 435
+    e2e_wait_screen 10 reset is_high_scores "${DEFAULT_ROWS[@]}"
+    e2e_click 200 435
+    e2e_wait_screen 10 menu is_menu
+    e2e_menu_to_game
+
+    records_load crafted.svg
+    records_open_selector F5 "Save Game" "crafted.svg"
+    records_choose_file ""
+    e2e_wait_screen 10 overwrite is_alert "File Already Exists!" "Overwrite?"
+    records_press Return
+    e2e_wait_screen 10 save-failed is_alert "Error Saving File"
+    records_press Return
+    records_wait_playing
+    cmp "$E2E_TMP/crafted.orig" "$E2E_WORK/crafted.svg" || e2e_fail "the failed save changed crafted.svg"
+
+    e2e_quit_game quit
+    e2e_menu_to_exit
+    cmp "$E2E_TMP/table.orig" "$E2E_WORK/skarn25.hsc" || {
+      "$E2E_TOOL" hsc-dump "$E2E_WORK/skarn25.hsc"
+      e2e_fail "the table that could not be written replaced skarn25.hsc"
+    }
+    if [ "$mode" = blocked-temporary ]; then
+      for d in skarn25.hsc.tmp crafted.svg.tmp; do
+        [ -d "$E2E_WORK/$d" ] && [ -z "$(ls -A "$E2E_WORK/$d")" ] || e2e_fail "$d is no longer an empty folder"
+      done
+      records_expect_files skarn25.hsc crafted.svg skarn25.hsc.tmp crafted.svg.tmp
+    else
+      records_expect_files skarn25.hsc crafted.svg filler filler-tail
+    fi
+    ;;
+  killed)
+    e2e_menu_to_game
+    records_load last-life.svg
+    POINTER="$E2E_PARK_X $E2E_PARK_Y" e2e_wait_screen 40 name-box is_name_box
+    records_type Gone
+    records_press Return 0.3
+    rows=("${table[@]:0:5}" "5000 1 Gone" "${table[@]:5:9}")
+    e2e_wait_screen 10 new-entry is_high_scores "${rows[@]}"
+    kill -KILL "$E2E_GAME_PID"
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = 137 ] || e2e_fail "the killed program ended with status $E2E_STATUS"
+    cmp "$E2E_TMP/table.orig" "$E2E_WORK/skarn25.hsc" || e2e_fail "skarn25.hsc changed before the program ended"
+    records_expect_files skarn25.hsc last-life.svg
+    ;;
+esac
+echo "ok: $mode lost neither the high-score table nor the saved game"
