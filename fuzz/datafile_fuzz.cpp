@@ -16,16 +16,6 @@ namespace {
 
 BITMAP *canvas = nullptr;
 
-struct Catalogue {
-  const CatalogueFile &file;
-  CatalogueEntry (*entry)(int);
-};
-const Catalogue catalogues[] = {
-    {CATALOGUE_DATA, catalogue_data},
-    {CATALOGUE_GRAPHICS, catalogue_graphics},
-    {CATALOGUE_SOUNDS, catalogue_sounds},
-};
-
 void check_message(const char *why, int size) {
   if (memchr(why, '\0', size) == nullptr) fuzz_fail("a message without its end");
   if (why[0] == '\0') fuzz_fail("a refusal without a message");
@@ -41,14 +31,14 @@ const char *all_printable() {
 
 volatile unsigned sink;
 
-void use_object(const DATAFILE &obj, const CatalogueEntry &want, int index, const Catalogue &cat) {
+void use_object(const DATAFILE &obj, const CatalogueEntry &want, int index, const DataFileCatalogue &cat) {
   switch (want.kind) {
     case OBJ_BITMAP: {
       BITMAP *b = static_cast<BITMAP *>(obj.dat);
       blit(b, canvas, 0, 0, 0, 0, b->w, b->h);
       masked_blit(b, canvas, 0, 0, 135, 25, b->w, b->h);
       if (want.min_w > 0) blit(b, canvas, 0, 0, 0, 0, want.min_w, want.min_h);
-      if (&cat.file == &CATALOGUE_GRAPHICS && index == GFX_TILE) {
+      if (cat.file == &CATALOGUE_GRAPHICS && index == GFX_TILE) {
         drawing_mode(DRAW_MODE_COPY_PATTERN, b, 0, 0);
         rectfill(canvas, 0, 0, canvas->w - 1, canvas->h - 1, COL_BUTTON_FACE);
         solid_mode();
@@ -110,13 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   DATAFILE *df = load_datafile(path);
   if (!df) return 0;  // refused by the loader itself: reported by name at start-up
-  for (const Catalogue &cat : catalogues) {
+  for (const DataFileCatalogue &cat : DATA_FILE_CATALOGUES) {
     memset(why, 'x', sizeof why);
-    if (check_catalogued(df, cat.file, cat.entry, why, sizeof why) != 0) {
+    if (check_catalogued(df, *cat.file, cat.entry, why, sizeof why) != 0) {
       check_message(why, sizeof why);
       continue;
     }
-    for (int i = 0; i < cat.file.count; i++) use_object(df[i], cat.entry(i), i, cat);
+    for (int i = 0; i < cat.file->count; i++) use_object(df[i], cat.entry(i), i, cat);
   }
   unload_datafile(df);
   return 0;

@@ -16,14 +16,15 @@ build_dir=${1:-$root_dir/build}
 # virtual X server, xdotool, xdpyinfo, ImageMagick, sox, the ALSA tools);
 # the install tests' validators and manual-page reader, and the zlib and
 # libXpm headers their icon checks read the icons with; Clang with its
-# sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers.
+# sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers,
+# and Valgrind for the leak check.
 packages=(
   build-essential cmake pkg-config
   liballegro4-dev libxmp-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev
   xvfb xdotool x11-utils imagemagick sox alsa-utils
   desktop-file-utils appstream man-db zlib1g-dev libxpm-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev valgrind
 )
 
 missing=()

@@ -95,6 +95,17 @@ constexpr CatalogueEntry catalogue_sounds(int index) {
   }
 }
 
+// The three files with their catalogues, in start-up order.
+struct DataFileCatalogue {
+  const CatalogueFile *file;
+  CatalogueEntry (*entry)(int);
+};
+constexpr DataFileCatalogue DATA_FILE_CATALOGUES[] = {
+    {&CATALOGUE_DATA, catalogue_data},
+    {&CATALOGUE_GRAPHICS, catalogue_graphics},
+    {&CATALOGUE_SOUNDS, catalogue_sounds},
+};
+
 // Allegro's datafile type id for a kind (0 for OBJ_ANY).
 constexpr int catalogue_type_id(CatalogueKind kind) {
   switch (kind) {
