@@ -24,6 +24,9 @@ for dir in "$@"; do
   [ -d "$dir" ] && find "$dir" -maxdepth 1 -type f -exec cp -t "$corpus" {} +
 done
 
-# Leak checks stay on; the harnesses free what they load.
+# Leak checks stay on; the harnesses free what they load. Allocation stacks
+# are unwound the fast way here: the full unwinding the sanitizer build sets
+# for its leak reports slows every allocation and once stalled a run.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=1
 "$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" </dev/null

@@ -141,8 +141,17 @@ int fail(char *why, int why_size, const char *fmt, ...) {
 }  // namespace
 
 int scan_datafile(const char *name, char *why, int why_size) {
-  // F_READ_PACKED is how the loader opens it: whole-file compression is
-  // undone here, and a file with neither magic number is refused.
+  // A compressed file is refused unread: Allegro's decompressor can copy
+  // from the unset end of its ring buffer, so each reading of the same file
+  // may give other bytes, and what this scan passed need not be what the
+  // loader gets.
+  if (PACKFILE *raw = pack_fopen(name, F_READ)) {
+    const bool packed = pack_mgetl(raw) == F_PACK_MAGIC;
+    pack_fclose(raw);
+    if (packed) return fail(why, why_size, "%s: the file is compressed, which the game does not read", name);
+  }
+  // F_READ_PACKED is how the loader opens it: a file with neither magic
+  // number is refused.
   PACKFILE *f = pack_fopen(name, F_READ_PACKED);
   if (!f) return fail(why, why_size, "%s: not a readable data file", name);
   std::vector<unsigned char> bytes;

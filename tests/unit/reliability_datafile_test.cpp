@@ -125,3 +125,25 @@ TEST(HostileDataFiles, SwappedObjectsAreRefusedAtTheFirstPositionThatNoLongerFit
     }
   }
 }
+
+// Allegro's decompressor starts from a ring buffer whose last bytes are left
+// as the allocator hands them over, and a compressed stream may copy from
+// there: the same file can then read differently each time it is opened, so
+// what the layout scan checked need not be what the loader loads (the fuzzer
+// found a file the scan read as holding no objects, which the loader read as
+// holding 0x97000000). Compressed files are refused before either reads them.
+TEST(HostileDataFiles, ACompressedFileIsRefusedByName) {
+  TempFolder dir;
+  InFolder here(dir.root);
+  const std::vector<unsigned char> plain = file_bytes(run_path("sounds.dat"));
+  ASSERT_GT(plain.size(), 8u);
+  PACKFILE *f = pack_fopen("sounds.dat", F_WRITE_PACKED);
+  ASSERT_NE(f, nullptr);
+  // The stream after the packfile magic, which the packing writer adds itself.
+  pack_fwrite(plain.data() + 4, static_cast<long>(plain.size() - 4), f);
+  ASSERT_EQ(pack_fclose(f), 0);
+  ASSERT_EQ(memcmp(file_bytes("sounds.dat").data(), "slh!", 4), 0) << "not a compressed file";
+  char why[200] = "";
+  EXPECT_EQ(load_catalogued(CATALOGUE_SOUNDS, catalogue_sounds, why, sizeof why), nullptr);
+  EXPECT_STREQ(why, "sounds.dat: the file is compressed, which the game does not read");
+}
