@@ -4,7 +4,7 @@
 #
 # F6 loads a saved game of 5000 points and health 1 through the file
 # selector, so the next rock that touches the still ship ends the game,
-# whenever it comes. The table on disk already holds a 5000: the new entry
+# whenever it comes. A word typed during the game is left out of the name. The table on disk already holds a 5000: the new entry
 # goes below it, at rank 4, and the old rank 15 drops out. The name is typed
 # key by key, with a mistake taken back by Backspace, and ended by Enter;
 # the table shows it, "E x i t", "Previous Menu" and the title's "Exit" end
@@ -33,9 +33,20 @@ e2e_title_to_menu
 e2e_menu_to_game
 records_load last-life.svg
 
+# Keys typed in the game do not reach the name. They are typed while the
+# game is paused, so the game cannot end before they are all in.
+records_press p
+e2e_wait_screen 5 paused is_paused
+records_type Soon
+records_press c 0.2
+records_wait_playing
+
 # Ticks run only while the game is on the screen: the rocks are the same
 # every run, and one reaches the ship's middle within about ten seconds.
 POINTER="$E2E_PARK_X $E2E_PARK_Y" e2e_wait_screen 40 name-box is_name_box
+# Nothing typed in the game shows in the field (and the name typed next
+# must stand at its left end, below).
+shows_typed_name "$E2E_TMP/name-box.pcx" S >/dev/null && e2e_fail "a key typed in the game reached the name box"
 
 records_type Abcx
 e2e_wait_screen 5 typed shows_typed_name Abcx
