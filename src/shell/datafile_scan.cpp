@@ -124,7 +124,9 @@ const char *check_payload(int32_t type, Reader r) {
     case DAT_FONT: return check_font(r);
     case DAT_SAMPLE: return check_sample(r);
     case DAT_PALETTE: return nullptr;  // read with bounds by the loader itself
-    case DAT_FILE: case DAT_MIDI: case DAT_C_SPRITE: case DAT_XC_SPRITE:
+    // DAT_END: the library's loader has no function for its own end marker
+    // and would call a null one.
+    case DAT_FILE: case DAT_MIDI: case DAT_C_SPRITE: case DAT_XC_SPRITE: case DAT_END:
       return "is a kind of object the game does not read";
     default: return nullptr;  // raw data, kept as bytes
   }

@@ -39,6 +39,7 @@ uint32_t be32(const std::vector<unsigned char> &b, size_t at) {
 struct Layout {
   std::vector<size_t> start;
   std::vector<uint32_t> type;
+  std::vector<size_t> type_at;  // where each object's type id stands
 };
 
 Layout layout_of(const std::vector<unsigned char> &b) {
@@ -49,6 +50,7 @@ Layout layout_of(const std::vector<unsigned char> &b) {
     l.start.push_back(at);
     while (be32(b, at) == DAT_PROPERTY) at += 12 + be32(b, at + 8);
     l.type.push_back(be32(b, at));
+    l.type_at.push_back(at);
     at += 12 + be32(b, at + 4);
   }
   l.start.push_back(at);
@@ -146,4 +148,21 @@ TEST(HostileDataFiles, ACompressedFileIsRefusedByName) {
   char why[200] = "";
   EXPECT_EQ(load_catalogued(CATALOGUE_SOUNDS, catalogue_sounds, why, sizeof why), nullptr);
   EXPECT_STREQ(why, "sounds.dat: the file is compressed, which the game does not read");
+}
+
+// The library marks the end of a loaded file's object list with the type id
+// 0xFFFFFFFF, and its loader has no function for that id: an object of that
+// type in the file made it call a null function (found by the data-file
+// fuzzer). Such an object is refused, at a position the game never reads too.
+TEST(HostileDataFiles, AnObjectTypedAsTheEndMarkerIsRefused) {
+  TempFolder dir;
+  InFolder here(dir.root);
+  std::vector<unsigned char> bytes = file_bytes(run_path("sounds.dat"));
+  const Layout l = layout_of(bytes);
+  ASSERT_EQ(catalogue_sounds(1).kind, OBJ_ANY);
+  for (int k = 0; k < 4; k++) bytes[l.type_at[1] + k] = 0xFF;
+  put_file("sounds.dat", bytes);
+  char why[200] = "";
+  EXPECT_EQ(load_catalogued(CATALOGUE_SOUNDS, catalogue_sounds, why, sizeof why), nullptr);
+  EXPECT_STREQ(why, "sounds.dat: object 1 is a kind of object the game does not read");
 }
