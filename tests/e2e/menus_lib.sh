@@ -180,6 +180,29 @@ le32_bytes() {
   for k in 0 8 16 24; do printf "\\x$(printf %02x $(((v >> k) & 255)))"; done
 }
 
+# A high-score file: the rows given as "score wave name" from rank 1 down,
+# the rest default entries.
+e2e_write_table() {
+  local file=$1 row score wave name r=0
+  shift
+  {
+    for row in "$@"; do
+      read -r score wave name <<<"$row"
+      le32_bytes "$score"
+      le32_bytes "$wave"
+      printf '%s' "$name"
+      head -c $((16 - ${#name})) /dev/zero
+      r=$((r + 1))
+    done
+    while [ $r -lt 15 ]; do
+      le32_bytes 0
+      le32_bytes 1
+      printf 'Rock Crusher\0\0\0\0'
+      r=$((r + 1))
+    done
+  } >"$file"
+}
+
 # ---- In a game -----------------------------------------------------------------
 
 # The game's own screenshot during play, copied to $E2E_TMP/$1.pcx: F10 is
@@ -200,6 +223,19 @@ e2e_game_shot() {
   e2e_fail "F10 in the game wrote no skarn25.pcx"
 }
 
+# Game screenshots $2 1, $2 2, ... taken for $1 seconds; E2E_SHOTS says how
+# many.
+e2e_game_shots() {
+  local start
+  start=$(e2e_now)
+  E2E_SHOTS=0
+  while e2e_lt "$(e2e_elapsed "$start")" "$1"; do
+    E2E_SHOTS=$((E2E_SHOTS + 1))
+    e2e_game_shot "$2$E2E_SHOTS"
+    sleep 0.2
+  done
+}
+
 # The scene of a shot (status, ship, flame, bullets, rocks, explosion pixels).
 e2e_scene() { "$E2E_TOOL" scene "$E2E_TMP/$1.pcx" "$E2E_DAT" >"$E2E_TMP/$1.scene" || e2e_fail "cannot read $1.pcx"; }
 # One value of a scene: scene_value NAME KEY prints the first field after KEY.
@@ -207,6 +243,10 @@ scene_value() { awk -v k="$2" '$1 == k { print $2; exit }' "$E2E_TMP/$1.scene"; 
 
 # A key pressed for a few game passes (too short for the auto-repeat).
 e2e_tap() { timeout 5 xdotool keydown "$1" sleep "${2:-0.05}" keyup "$1"; }
+# A key pressed in a game, which reads the keyboard once a pass: held long
+# enough that a pass slowed down by a busy machine still sees it, and still
+# too short for the auto-repeat.
+e2e_press() { e2e_tap "$1" 0.25; }
 
 # The pause texts over a frozen game.
 is_paused() {
@@ -214,13 +254,42 @@ is_paused() {
     shows_text "$1" "$E2E_DAT" 106 centre 320 280 7 "Press [C] to continue..."
 }
 
+# Pauses (after the xdotool steps given, in the same instant) and captures
+# the frozen screen as $1; its scene goes to $1.scene.
+e2e_pause_game() {
+  local shot=$1 i
+  shift
+  timeout 5 xdotool "$@" keydown p sleep 0.25 keyup p
+  for i in 1 2; do
+    e2e_poll_screen 4 "$shot" is_paused && break
+    e2e_press p
+  done
+  e2e_wait_screen 4 "$shot" is_paused
+  e2e_scene "$shot"
+}
+# C must still be down when the pause looks at it after reading the key; the
+# first frame drawn after the pause covers its texts.
+e2e_resume_game() {
+  local i
+  for i in 1 2 3; do
+    e2e_tap c 0.3
+    e2e_poll_screen 3 resumed is_not_paused && return 0
+  done
+  e2e_fail "C did not end the pause"
+}
+is_not_paused() { ! is_paused "$1"; }
+
 asks_to_quit() { shows_text "$1" "$E2E_DAT" 106 left 130 240 15 "Are you sure you want to quit? (y/n)"; }
 
 # Esc, then Y once the question shows: back to the start-game menu. $1
 # names the capture of the question.
 e2e_quit_game() {
-  e2e_tap Escape
-  e2e_wait_screen 5 "$1" asks_to_quit
+  local i
+  for i in 1 2; do
+    e2e_press Escape
+    e2e_poll_screen 4 "$1" asks_to_quit && break
+  done
+  e2e_wait_screen 4 "$1" asks_to_quit
   timeout 5 xdotool key y
   e2e_wait_screen 10 menu is_menu
 }
@@ -233,7 +302,7 @@ e2e_write_saved_game() {
 # F6 in a game, and the file typed into the selector: the game then plays on
 # with the score, health and wave of that file.
 e2e_load_saved_game() {
-  e2e_tap F6 0.1
+  e2e_press F6
   sleep 1
   timeout 10 xdotool type --delay 20 "$1"
   sleep 0.2

@@ -42,16 +42,7 @@ e2e_start_xvfb
 e2e_data_files_except
 if [ "$mode" = high-scores ]; then
   # A table the default cannot give: its first row is ours.
-  {
-    le32_bytes 4321
-    le32_bytes 3
-    printf 'Menu Tester\0\0\0\0\0'
-    for _ in $(seq 2 15); do
-      le32_bytes 0
-      le32_bytes 1
-      printf 'Rock Crusher\0\0\0\0'
-    done
-  } >"$E2E_WORK/skarn25.hsc"
+  e2e_write_table "$E2E_WORK/skarn25.hsc" "4321 3 Menu Tester"
 fi
 e2e_start_game
 e2e_find_window 20

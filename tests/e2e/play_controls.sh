@@ -3,9 +3,10 @@
 # screenshots and through captures of the paused screen (a pause stops the
 # world, so what a capture shows does not depend on when it is taken).
 #
-# Usage: play_controls.sh steer | thrust | fire | pause | quit
-#   steer   the ship keeps moving after Right is released and comes to rest;
-#           both keys steer left; the edges of the playfield stop it
+# Usage: play_controls.sh steer | edges | thrust | fire | pause | quit
+#   steer   the ship starts in the middle, keeps moving after Right is
+#           released and comes to rest; both keys together steer left
+#   edges   the sides of the playfield stop the ship
 #   thrust  the flame shows under the ship while Up is held, and only then
 #   fire    with Space held from the first tick: one bullet at a time, from
 #           the ship's nose; rocks spin, explode when hit, the score counts
@@ -17,7 +18,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
 
-mode=${1:?steer, thrust, fire, pause or quit}
+mode=${1:?steer, edges, thrust, fire, pause or quit}
 e2e_need_tool
 
 e2e_launch_to_menu
@@ -26,17 +27,6 @@ e2e_launch_to_menu
 [ "$mode" = fire ] && timeout 5 xdotool keydown space
 e2e_menu_to_game
 
-# Pauses (after the keys given, in the same instant) and captures the frozen
-# screen as $1; the scene of it goes to $1.scene.
-pause_capture() {
-  local name=$1
-  shift
-  timeout 5 xdotool "$@" keydown p sleep 0.05 keyup p
-  e2e_wait_screen 5 "$name" is_paused
-  e2e_scene "$name"
-}
-# C must still be down when the pause looks at it after reading the key.
-resume() { e2e_tap c 0.2; }
 ship_at() { scene_value "$1" ship; }
 
 # Half a second after capture $1, the screen still passes check $2 and has
@@ -58,32 +48,35 @@ plays_on() {
   [ "$("$E2E_TOOL" diff "$E2E_TMP/on.pcx" "$E2E_TMP/on2.pcx")" -gt 0 ] || e2e_fail "the game stands still after $2"
 }
 
+if [ "$mode" = steer ] || [ "$mode" = edges ]; then
+  # Health to spare: steering across the field meets rocks, and the test is
+  # about the ship, not about when the game would end.
+  e2e_write_saved_game "$E2E_WORK/sturdy.svg" 0 9999 1
+  e2e_load_saved_game sturdy.svg
+  e2e_pause_game rest
+  [ "$(scene_value rest health)" = 9999 ] || e2e_fail "the saved game did not load: $(cat "$E2E_TMP/rest.scene")"
+  x0=$(ship_at rest)
+  [ "$x0" = 320 ] || e2e_fail "the ship starts at x $x0, not in the middle (320)"
+  e2e_resume_game
+fi
+
 case $mode in
   steer)
-    # Health to spare: steering across the field meets rocks, and the test
-    # is about the ship, not about when the game would end.
-    e2e_write_saved_game "$E2E_WORK/sturdy.svg" 0 9999 1
-    e2e_load_saved_game sturdy.svg
-    pause_capture rest
-    [ "$(scene_value rest health)" = 9999 ] || e2e_fail "the saved game did not load: $(cat "$E2E_TMP/rest.scene")"
-    x0=$(ship_at rest)
-    [ "$x0" = 320 ] || e2e_fail "the ship starts at x $x0, not in the middle (320)"
-    resume
     # Momentum: released at speed, the ship glides on for a while. A pause
     # that comes many ticks late on a busy machine may catch the glide at
     # its end; the glide itself cannot be missed three times running.
     glided=0
     for try in 1 2 3; do
       timeout 5 xdotool keydown Right sleep 0.25
-      pause_capture released keyup Right
+      e2e_pause_game released keyup Right
       x1=$(ship_at released)
-      resume
+      e2e_resume_game
       sleep 0.6
-      pause_capture glided
+      e2e_pause_game glided
       x2=$(ship_at glided)
-      resume
+      e2e_resume_game
       sleep 0.6
-      pause_capture still
+      e2e_pause_game still
       x3=$(ship_at still)
       e2e_log "try $try: released at $x1, glided to $x2, rests at $x3"
       [ -n "$x1" ] && [ -n "$x3" ] && [ "$x1" != none ] && [ "$x3" != none ] ||
@@ -94,28 +87,32 @@ case $mode in
         glided=1
         break
       fi
-      resume
+      e2e_resume_game
       x0=$x3
     done
     [ "$glided" = 1 ] || e2e_fail "the ship stopped dead when Right was released, three times"
-    resume
+    e2e_resume_game
     # Both keys held: left wins.
     timeout 5 xdotool keydown Left keydown Right sleep 0.3 keyup Right keyup Left
     sleep 0.6
-    pause_capture both
+    e2e_pause_game both
     [ "$(ship_at both)" -lt "$x3" ] || e2e_fail "Left and Right together moved the ship from $x3 to $(ship_at both)"
-    resume
-    # The edges: the ship's middle stops 32 pixels from each side.
-    timeout 5 xdotool keydown Right sleep 2 keyup Right
+    e2e_resume_game
+    ;;
+
+  edges)
+    # The ship's middle stops 32 pixels from each side (288 pixels from the
+    # middle take under a second at full speed).
+    timeout 5 xdotool keydown Right sleep 1.5 keyup Right
     sleep 0.5
-    pause_capture right
+    e2e_pause_game right
     [ "$(ship_at right)" = 608 ] || e2e_fail "Right held: the ship stopped at $(ship_at right), not at 608"
-    resume
-    timeout 5 xdotool keydown Left sleep 2.5 keyup Left
+    e2e_resume_game
+    timeout 5 xdotool keydown Left sleep 2.2 keyup Left
     sleep 0.5
-    pause_capture left
+    e2e_pause_game left
     [ "$(ship_at left)" = 32 ] || e2e_fail "Left held: the ship stopped at $(ship_at left), not at 32"
-    resume
+    e2e_resume_game
     ;;
 
   thrust)
@@ -135,20 +132,15 @@ case $mode in
   fire)
     # Screenshots while the fire key stays down; they are read afterwards,
     # with the game paused.
-    start=$(e2e_now)
-    n=0
-    while e2e_lt "$(e2e_elapsed "$start")" 9; do
-      n=$((n + 1))
-      e2e_game_shot "fire$n"
-      sleep 0.2
-    done
-    pause_capture end keyup space
+    e2e_game_shots 9 fire
+    n=$E2E_SHOTS
+    e2e_pause_game end keyup space
     score=$(scene_value end score)
     e2e_log "$n screenshots; the score is $score"
     [ -n "$score" ] && [ "$score" != "?" ] && [ "$score" -ge 15 ] && [ $((score % 15)) = 0 ] ||
       e2e_fail "after 9 s of fire the score is $score, not a multiple of 15 above 0"
-    declare -A frames_of_kind=()
-    bullets=0 blasts=0 blasted_at=0 returned=0 last_score=0
+    declare -A frames_of_kind=() last_y=()
+    bullets=0 blasts=0 returned=0 last_score=0
     for i in $(seq 1 "$n"); do
       e2e_scene "fire$i"
       s=fire$i
@@ -165,18 +157,20 @@ case $mode in
         [ "$now" -ge "$last_score" ] || e2e_fail "the score went down from $last_score to $now"
         last_score=$now
       fi
-      # A rock's kind is its frame's group of 18: a kind seen in several
-      # frames is spinning.
+      # A rock's kind is its frame's group of 18, and each slot has its own
+      # kind (but slots 0 and 5): a kind seen in several frames is spinning,
+      # and one of kinds 1 to 4 seen higher up than before has come back in
+      # at the top (without thrust, rocks only ever fall), whether it was
+      # destroyed or went past the bottom.
       while read -r _ frame _ y; do
         k=$((frame / 18))
         frames_of_kind[$k]="${frames_of_kind[$k]:-} $frame"
-        # A rock near the top after an explosion: rocks come back.
-        [ "$blasted_at" -gt 0 ] && [ "$y" -lt 120 ] && returned=1
+        if [ "$k" -gt 0 ]; then
+          [ -n "${last_y[$k]:-}" ] && [ "$y" -lt $((last_y[$k] - 40)) ] && returned=1
+          last_y[$k]=$y
+        fi
       done < <(grep '^rock ' "$E2E_TMP/$s.scene")
-      if [ "$(scene_value "$s" explosion)" -gt 200 ]; then
-        blasts=$((blasts + 1))
-        [ "$blasted_at" -gt 0 ] || blasted_at=$i
-      fi
+      [ "$(scene_value "$s" explosion)" -gt 200 ] && blasts=$((blasts + 1))
     done
     spinning=0
     for k in "${!frames_of_kind[@]}"; do
@@ -187,22 +181,22 @@ case $mode in
     [ "$bullets" -ge 3 ] || e2e_fail "a bullet shows in only $bullets of $n screenshots"
     [ "$blasts" -ge 1 ] || e2e_fail "no explosion in any of $n screenshots"
     [ "$spinning" = 1 ] || e2e_fail "no rock showed three different spin frames"
-    [ "$returned" = 1 ] || e2e_fail "no rock came in at the top after the first explosion"
-    resume
+    [ "$returned" = 1 ] || e2e_fail "no rock came back in at the top"
+    e2e_resume_game
     ;;
 
   pause)
-    pause_capture paused
+    e2e_pause_game paused
     stays_frozen paused is_paused "paused"
     # Any key but C leaves the game paused.
     timeout 5 xdotool key x
     stays_frozen paused is_paused "paused, after a key other than C"
-    resume
+    e2e_resume_game
     plays_on is_paused "C"
     ;;
 
   quit)
-    e2e_tap Escape
+    e2e_press Escape
     e2e_wait_screen 5 question asks_to_quit
     stays_frozen question asks_to_quit "asking"
     timeout 5 xdotool key n

@@ -92,6 +92,13 @@ struct Ink {
   int w = 0, h = 0;
   std::vector<int> xs, ys, cs;
   std::vector<int> sample;  // indices into xs/ys/cs
+  bool own[256] = {};       // the colours the sprite is drawn in
+
+  // Where the sprite should show colour c but the screen shows `seen`:
+  // black, a star or another of the sprite's own colours means the sprite
+  // is not there; anything else is something drawn over it (a rock or an
+  // explosion over the ship), which tells nothing either way.
+  bool hidden(int seen) const { return seen > 0 && (seen < 8 || seen > 15) && !own[seen]; }
 };
 
 Ink ink_of(BITMAP *b, const Shot &shot) {
@@ -105,6 +112,7 @@ Ink ink_of(BITMAP *b, const Shot &shot) {
       ink.xs.push_back(x);
       ink.ys.push_back(y);
       ink.cs.push_back(shot.same(c));
+      ink.own[shot.same(c)] = true;
     }
   const int n = static_cast<int>(ink.xs.size());
   for (int k = 0; k < 16 && n > 0; k++) ink.sample.push_back((k * 7919) % n);
@@ -125,7 +133,7 @@ struct Cover {
 };
 
 struct Match {
-  int seen = 0;     // ink pixels on the screen and not covered
+  int seen = 0;     // ink pixels on the screen, neither covered nor hidden
   int matched = 0;  // of those, pixels of the sprite's colour
 };
 
@@ -134,8 +142,13 @@ Match match_at(const Shot &shot, const Ink &ink, const Cover &cover, int left, i
   for (size_t i = 0; i < ink.xs.size(); i++) {
     const int x = left + ink.xs[i], y = top + ink.ys[i];
     if (cover.covered(x, y)) continue;
+    const int c = shot.at(x, y);
+    if (c == ink.cs[i]) {
+      m.matched++;
+    } else if (ink.hidden(c)) {
+      continue;
+    }
     m.seen++;
-    if (shot.at(x, y) == ink.cs[i]) m.matched++;
   }
   return m;
 }
@@ -146,8 +159,10 @@ bool sample_fits(const Shot &shot, const Ink &ink, const Cover &cover, int left,
   for (int i : ink.sample) {
     const int x = left + ink.xs[i], y = top + ink.ys[i];
     if (cover.covered(x, y)) continue;
+    const int c = shot.at(x, y);
+    if (c != ink.cs[i] && ink.hidden(c)) continue;
     seen++;
-    if (shot.at(x, y) != ink.cs[i] && ++miss > 3) return false;
+    if (c != ink.cs[i] && ++miss > 3) return false;
   }
   return seen >= 6;
 }
@@ -425,7 +440,8 @@ int cmd_scene(int argc, char **argv) {
   int ship_x = -1, best = 0;
   for (int cx = 0; cx < W; cx++) {
     Match m = match_at(shot, ship, over, cx - ship.w / 2, SHIP_CY - ship.h / 2);
-    if (m.seen > 0 && m.matched * 100 >= m.seen * 95 && m.matched > best) {
+    if (m.seen * 4 >= static_cast<int>(ship.xs.size()) && m.matched * 100 >= m.seen * 95 &&
+        m.matched > best) {
       best = m.matched;
       ship_x = cx;
     }
@@ -442,7 +458,7 @@ int cmd_scene(int argc, char **argv) {
       BITMAP *fb = rle_to_bitmap(static_cast<RLE_SPRITE *>(df[FLAME_FIRST + k].dat));
       const Ink fi = ink_of(fb, shot);
       Match m = match_at(shot, fi, under, ship_x - fi.w / 2, FLAME_TOP);
-      if (m.seen > 0 && m.matched * 100 >= m.seen * 95) flame = k;
+      if (m.seen * 4 >= static_cast<int>(fi.xs.size()) && m.matched * 100 >= m.seen * 95) flame = k;
       destroy_bitmap(fb);
     }
     if (flame < 0)
@@ -457,11 +473,26 @@ int cmd_scene(int argc, char **argv) {
   struct Found {
     int index, cx, cy, permille;
   };
+  // Drawn pixels summed over the screen, so that a place too empty to hold
+  // the sprite is passed over at once: most of the playfield is black.
+  std::vector<int> sum((W + 1) * (H + 1), 0);
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++)
+      sum[(y + 1) * (W + 1) + x + 1] = (shot.at(x, y) != 0) + sum[y * (W + 1) + x + 1] +
+                                       sum[(y + 1) * (W + 1) + x] - sum[y * (W + 1) + x];
+  auto drawn_in = [&](int left, int top, int w, int h) {
+    const int x1 = left < 0 ? 0 : left, y1 = top < 0 ? 0 : top;
+    const int x2 = left + w > W ? W : left + w, y2 = top + h > H ? H : top + h;
+    return sum[y2 * (W + 1) + x2] - sum[y1 * (W + 1) + x2] - sum[y2 * (W + 1) + x1] +
+           sum[y1 * (W + 1) + x1];
+  };
   auto find_all = [&](int index, int percent, std::vector<Found> &found) {
     BITMAP *b = rle_to_bitmap(static_cast<RLE_SPRITE *>(df[index].dat));
     const Ink ink = ink_of(b, shot);
+    const int least = static_cast<int>(ink.xs.size()) / 3;
     for (int top = -ink.h + 1; top < H; top++)
       for (int left = -ink.w + 1; left < W; left++) {
+        if (drawn_in(left, top, ink.w, ink.h) < least) continue;
         if (!sample_fits(shot, ink, over, left, top)) continue;
         Match m = match_at(shot, ink, over, left, top);
         // Enough of it on the screen to be sure, and nearly all of it right
@@ -491,12 +522,18 @@ int cmd_scene(int argc, char **argv) {
 
   // Explosions are made at start-up, not stored: their colour ramp, which
   // nothing else on the playfield uses, tells where they are.
-  int blast = 0;
+  // The glow adds up how far up the ramp each pixel stands: a fresh, bright
+  // explosion glows more than a fading one of the same size.
+  int blast = 0, glow = 0;
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++) {
       const int c = shot.at(x, y);
-      if (c >= COL_EXPLOSION_FIRST && c <= COL_EXPLOSION_LAST && !over.covered(x, y)) blast++;
+      if (c >= COL_EXPLOSION_FIRST && c <= COL_EXPLOSION_LAST && !over.covered(x, y)) {
+        blast++;
+        glow += c - COL_EXPLOSION_FIRST;
+      }
     }
   printf("explosion %d\n", blast);
+  printf("glow %d\n", glow);
   return 0;
 }
