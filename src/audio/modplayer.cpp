@@ -13,7 +13,12 @@
 #include <allegro/internal/aintern.h>  // _add_exit_func: stop before the sound driver goes
 #include <xmp.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -83,6 +88,49 @@ void refill_stream() {
 
 bool real_sound_driver() { return digi_driver && digi_driver->id != DIGI_NONE; }
 
+// A crafted module can send libxmp into an endless loop (or a crash) while it
+// renders. On the timer thread that would stop the game's clock and hang
+// shutdown in stop_mod, so a module is first played once through, in a child
+// process with a time limit, and refused unless that ends well. The last
+// module that passed is remembered, so restarting the theme costs nothing.
+constexpr unsigned kTrialSeconds = 5;       // wall-clock limit of the trial
+constexpr long kTrialSongSeconds = 600;     // longest song played through
+
+uint64_t fingerprint(const unsigned char *bytes, long size) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (long i = 0; i < size; i++) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h ^ static_cast<uint64_t>(size);
+}
+
+bool plays_through(const unsigned char *bytes, long size) {
+  static uint64_t passed = 0;
+  const uint64_t print = fingerprint(bytes, size);
+  if (passed != 0 && print == passed) return true;
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    // Only libxmp runs here; the library's handlers must not touch the
+    // parent's display connection should the module crash the player.
+    for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
+    alarm(kTrialSeconds);
+    xmp_context ctx = xmp_create_context();
+    if (!ctx || xmp_load_module_from_memory(ctx, const_cast<unsigned char *>(bytes), size) != 0 ||
+        xmp_start_player(ctx, MOD_RATE, 0) != 0)
+      _exit(1);
+    static int16_t pcm[kStreamFrames * 2];
+    for (long frames = 0; frames < MOD_RATE * kTrialSongSeconds; frames += kStreamFrames)
+      if (xmp_play_buffer(ctx, pcm, sizeof pcm, 1) != 0) break;  // the song's end
+    _exit(0);
+  }
+  int status = 0;
+  pid_t got;
+  while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  const bool ok = got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (ok) passed = print;
+  return ok;
+}
+
 }  // namespace
 
 int install_mod(int voices) {
@@ -139,6 +187,7 @@ Module *load_mod(const char *path) {
   const long got = pack_fread(bytes.data(), static_cast<long>(size), f);
   pack_fclose(f);
   if (got != static_cast<long>(size)) return nullptr;
+  if (!plays_through(bytes.data(), static_cast<long>(size))) return nullptr;
 
   xmp_context ctx = xmp_create_context();
   if (!ctx) return nullptr;

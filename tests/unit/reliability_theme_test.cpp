@@ -1,0 +1,26 @@
+// A THEME that loads as a module but sends the player into an endless loop
+// (kept from the module-player fuzzer in fuzz/regressions/theme/). Played on
+// the timer thread it would stop the game's clock and hang shutdown in
+// stop_mod, so load_mod must refuse it, soon, as it refuses bytes that are
+// no module; the game's own theme still loads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "audio/audio.h"
+#include "support/testdata.h"
+
+TEST(HostileTheme, AModuleThatSpinsThePlayerIsRefusedInGoodTime) {
+  const std::string spinning = std::string(SKARN_SOURCE_DIR) + "/fuzz/regressions/theme/spins-the-player.xm";
+  const auto start = std::chrono::steady_clock::now();
+  Module *mod = load_mod(spinning.c_str());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(mod, nullptr);
+  destroy_mod(mod);
+  EXPECT_LT(seconds, 30.0) << "refusing it took too long";
+
+  Module *theme = load_mod((std::string(run_path("sounds.dat")) + "#THEME").c_str());
+  EXPECT_NE(theme, nullptr);
+  destroy_mod(theme);
+}
