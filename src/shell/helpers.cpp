@@ -32,4 +32,10 @@ void screenshot() {
   destroy_bitmap(whole);
 }
 
-void poll_rest() { rest(1); }
+void poll_rest() {
+  rest(1);
+  // Once a game has called poll_keyboard(), the library only updates key[]
+  // when it is called again; every idle screen reads key[] (Esc, F10) and
+  // passes here, so they keep seeing the keyboard after the first game.
+  if (keyboard_needs_poll()) poll_keyboard();
+}
