@@ -2,7 +2,10 @@
 // object THEME of a data file, loaded through the same "file#THEME" path the
 // game uses, then started looped and rendered for a while as the stream
 // would play it, stopped and freed. Bytes that are not a module must give no
-// module and no sound; nothing may crash or hang.
+// module and no sound; nothing may crash or hang. load_mod first plays a
+// module through in a child process with a time limit, so a module that
+// hangs or crashes libxmp must come back refused, and one that it takes
+// must play here without trouble.
 #include <cstdint>
 #include <cstdio>
 #include <vector>

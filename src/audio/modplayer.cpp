@@ -94,7 +94,7 @@ bool real_sound_driver() { return digi_driver && digi_driver->id != DIGI_NONE; }
 // process with a time limit, and refused unless that ends well. The last
 // module that passed is remembered, so restarting the theme costs nothing.
 constexpr unsigned kTrialSeconds = 5;       // wall-clock limit of the trial
-constexpr long kTrialSongSeconds = 600;     // longest song played through
+constexpr long kTrialSongSeconds = 180;     // music played through at most
 
 uint64_t fingerprint(const unsigned char *bytes, long size) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a
