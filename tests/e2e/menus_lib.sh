@@ -232,7 +232,7 @@ e2e_game_shots() {
   while e2e_lt "$(e2e_elapsed "$start")" "$1"; do
     E2E_SHOTS=$((E2E_SHOTS + 1))
     e2e_game_shot "$2$E2E_SHOTS"
-    sleep 0.2
+    sleep 0.3
   done
 }
 

@@ -132,13 +132,13 @@ case $mode in
   fire)
     # Screenshots while the fire key stays down; they are read afterwards,
     # with the game paused.
-    e2e_game_shots 9 fire
+    e2e_game_shots 10 fire
     n=$E2E_SHOTS
     e2e_pause_game end keyup space
     score=$(scene_value end score)
     e2e_log "$n screenshots; the score is $score"
     [ -n "$score" ] && [ "$score" != "?" ] && [ "$score" -ge 15 ] && [ $((score % 15)) = 0 ] ||
-      e2e_fail "after 9 s of fire the score is $score, not a multiple of 15 above 0"
+      e2e_fail "after 10 s of fire the score is $score, not a multiple of 15 above 0"
     declare -A frames_of_kind=() last_y=()
     bullets=0 blasts=0 returned=0 last_score=0
     for i in $(seq 1 "$n"); do

@@ -35,6 +35,13 @@ struct Shot {
   int canon[256];
   std::vector<short> px;  // canonical colours, row by row
 
+  Shot() = default;
+  Shot(const Shot &) = delete;
+  Shot &operator=(const Shot &) = delete;
+  ~Shot() {
+    if (bmp) destroy_bitmap(bmp);
+  }
+
   int at(int x, int y) const {
     if (x < 0 || y < 0 || x >= W || y >= H) return -1;
     return px[y * W + x];
@@ -67,11 +74,18 @@ bool load_shot(const char *path, Shot &shot) {
   return true;
 }
 
-DATAFILE *load_dat(const char *path) {
-  DATAFILE *df = load_datafile(path);
-  if (!df) printf("FAIL: cannot load %s\n", path);
-  return df;
-}
+// A data file for the length of one command.
+struct Dat {
+  DATAFILE *df;
+  explicit Dat(const char *path) : df(load_datafile(path)) {
+    if (!df) printf("FAIL: cannot load %s\n", path);
+  }
+  Dat(const Dat &) = delete;
+  Dat &operator=(const Dat &) = delete;
+  ~Dat() {
+    if (df) unload_datafile(df);
+  }
+};
 
 // An 8-bit memory bitmap cleared to 0 (nothing drawn).
 BITMAP *blank(int w, int h) {
@@ -257,7 +271,8 @@ int cmd_x_shot(int argc, char **argv) {
   std::vector<unsigned char> px(static_cast<size_t>(W) * H * 3 * bytes);
   const bool whole = fread(px.data(), 1, px.size(), f) == px.size();
   fclose(f);
-  DATAFILE *df = load_dat(argv[2]);
+  Dat dat(argv[2]);
+  DATAFILE *df = dat.df;
   if (!whole || !df) {
     if (!whole) printf("FAIL: %s is cut short\n", argv[0]);
     return 1;
@@ -293,7 +308,6 @@ int cmd_x_shot(int argc, char **argv) {
     }
   save_pcx(argv[1], out, const_cast<RGB *>(pal));
   destroy_bitmap(out);
-  unload_datafile(df);
   if (far) {
     printf("x-shot: %d pixels are not colours of the game palette\n", far);
     return 1;
@@ -309,7 +323,8 @@ int cmd_text(int argc, char **argv) {
   const bool centre = strcmp(argv[3], "centre") == 0;
   if (!centre && strcmp(argv[3], "left") != 0) return 2;
   Shot shot;
-  DATAFILE *df = load_dat(argv[1]);
+  Dat dat(argv[1]);
+  DATAFILE *df = dat.df;
   if (!df || !load_shot(argv[0], shot)) return 1;
   Match m = text_match(shot, static_cast<FONT *>(df[font_index].dat), argv[7], centre, x, y, colour);
   printf("text \"%s\": %d of %d ink pixels in colour %d\n", argv[7], m.matched, m.seen, colour);
@@ -325,7 +340,8 @@ int cmd_button(int argc, char **argv) {
   int picture = -1;
   if (!caption && (strcmp(argv[6], "picture") != 0 || !parse_int(argv[7], picture))) return 2;
   Shot shot;
-  DATAFILE *gfx = load_dat(argv[1]);
+  Dat dat(argv[1]);
+  DATAFILE *gfx = dat.df;
   if (!gfx || !load_shot(argv[0], shot)) return 1;
 
   // What a raised button looks like, drawn here the way the button draws
@@ -375,7 +391,8 @@ int cmd_picture(int argc, char **argv) {
     return 2;
   const bool masked = strcmp(argv[5], "masked") == 0;
   Shot shot;
-  DATAFILE *df = load_dat(argv[1]);
+  Dat dat(argv[1]);
+  DATAFILE *df = dat.df;
   if (!df || !load_shot(argv[0], shot)) return 1;
   BITMAP *b = static_cast<BITMAP *>(df[index].dat);
   int seen = 0, matched = 0;
@@ -413,7 +430,8 @@ int cmd_diff(int argc, char **argv) {
 int cmd_scene(int argc, char **argv) {
   if (argc != 2) return 2;
   Shot shot;
-  DATAFILE *df = load_dat(argv[1]);
+  Dat dat(argv[1]);
+  DATAFILE *df = dat.df;
   if (!df || !load_shot(argv[0], shot)) return 1;
   FONT *status_font = static_cast<FONT *>(df[FONT_STATUS].dat);
   const Cover over = overlay_cover(df);
