@@ -75,7 +75,14 @@ class CapturedSound : public ::testing::Test {
     sound_volume = saved_sound_volume_;
     // No sample of this test may sound on into the next one's capture.
     for (int n : {SND_CLICK, SND_HIGH_SCORE, SND_TYPE}) stop_sample(static_cast<SAMPLE *>(sounds[n].dat));
-    rest(150);
+    // What the mixer had already handed to ALSA still reaches the file; on a
+    // busy machine that takes longer than any fixed pause, so wait (bounded)
+    // until a tenth of a second of the capture is silent.
+    for (int i = 0; i < 40; i++) {
+      const long from = mark();
+      rest(100);
+      if (peak_of(captured(from, mark())) < 0.0005) break;
+    }
   }
 
   // Where the capture has got to, in bytes.
