@@ -5,8 +5,9 @@
 #
 # The inputs (seeds, and the inputs kept from earlier crashes) are copied into
 # a fresh corpus, so a run never changes them; every one of them runs first,
-# then the fuzzer mutates for SECONDS. An input that crashes, hangs (20 s: a
-# module gets 5 s to play through in a child before the game takes it) or
+# then the fuzzer mutates for SECONDS. An input that crashes, hangs (40 s: a
+# module gets 5 s of processor time, 30 s at most, to play through in a
+# child before the game takes it) or
 # trips a sanitizer lands in ARTIFACT_DIR and the run fails. CTest runs this
 # for 20 s per harness; docs/reliability.md has the long runs. Set
 # SKARN_FUZZ_CORPUS to a folder to keep the grown corpus there instead.
@@ -29,5 +30,5 @@ done
 # are unwound the fast way here: the full unwinding the sanitizer build sets
 # for its leak reports slows every allocation and once stalled a run.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=1
-"$harness" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+"$harness" -max_total_time="$seconds" -timeout=40 -rss_limit_mb=2048 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" </dev/null

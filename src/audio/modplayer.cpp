@@ -14,6 +14,7 @@
 #include <xmp.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,9 +92,13 @@ bool real_sound_driver() { return digi_driver && digi_driver->id != DIGI_NONE; }
 // A crafted module can send libxmp into an endless loop (or a crash) while it
 // renders. On the timer thread that would stop the game's clock and hang
 // shutdown in stop_mod, so a module is first played once through, in a child
-// process with a time limit, and refused unless that ends well. The last
-// module that passed is remembered, so restarting the theme costs nothing.
-constexpr unsigned kTrialSeconds = 5;       // wall-clock limit of the trial
+// process with a time limit, and refused unless that ends well. The limit is
+// on processor time, so a busy machine (or a run under Valgrind) does not
+// refuse a sound module; a wall-clock limit stops a child that cannot get
+// the processor at all. The last module that passed is remembered, so
+// restarting the theme costs nothing.
+constexpr rlim_t kTrialCpuSeconds = 5;      // the theme needs about 0.4 s
+constexpr unsigned kTrialWallSeconds = 30;
 constexpr long kTrialSongSeconds = 180;     // music played through at most
 
 uint64_t fingerprint(const unsigned char *bytes, long size) {
@@ -112,7 +117,9 @@ bool plays_through(const unsigned char *bytes, long size) {
     // Only libxmp runs here; the library's handlers must not touch the
     // parent's display connection should the module crash the player.
     for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
-    alarm(kTrialSeconds);
+    const struct rlimit cpu = {kTrialCpuSeconds, kTrialCpuSeconds + 1};
+    setrlimit(RLIMIT_CPU, &cpu);
+    alarm(kTrialWallSeconds);
     xmp_context ctx = xmp_create_context();
     if (!ctx || xmp_load_module_from_memory(ctx, const_cast<unsigned char *>(bytes), size) != 0 ||
         xmp_start_player(ctx, MOD_RATE, 0) != 0)

@@ -27,7 +27,7 @@ e2e_capture_sound
 log=$E2E_TMP/valgrind.log
 cat >"$E2E_TMP/game-under-valgrind" <<WRAP
 #!/bin/sh
-exec "$valgrind" --leak-check=full --show-leak-kinds=all --num-callers=50 \
+exec "$valgrind" --leak-check=full --show-leak-kinds=all --num-callers=50 --child-silent-after-fork=yes \
   --log-file="$log" "$SKARN_GAME"
 WRAP
 chmod +x "$E2E_TMP/game-under-valgrind"
