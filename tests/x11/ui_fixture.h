@@ -9,7 +9,9 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "audio/audio.h"
 #include "shell/shell.h"
@@ -122,3 +124,21 @@ class UiFixture : public ::testing::Test {
   BITMAP *pictures_[16] = {};
   SAMPLE *click_ = nullptr;
 };
+
+// A screen fades out and in again before it polls, and clicks made before
+// then are lost; on a busy machine the fades take longer than any fixed
+// pause, so a helper thread watches the palette instead: first it leaves the
+// game palette, then it reaches it again.
+inline void wait_until_faded_in() {
+  const RGB *target = static_cast<const RGB *>(data[GAME_PALETTE].dat);
+  auto at_target = [target] {
+    PALETTE now;
+    get_palette(now);
+    for (int i = 0; i < PAL_SIZE; i++)
+      if (now[i].r != target[i].r || now[i].g != target[i].g || now[i].b != target[i].b) return false;
+    return true;
+  };
+  for (int i = 0; i < 300 && at_target(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !at_target(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}

@@ -65,8 +65,7 @@ TEST_F(MenuTest, MenuPageTileBorderPictureButtonsAndBanner) {
 TEST_F(MenuTest, PreviousMenuAndEscLeaveTheMenuAndItsButtonsGo) {
   for (bool by_esc : {false, true}) {
     std::thread player([&] {
-      // The menu fades in before it polls.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      wait_until_faded_in();
       if (by_esc) {
         key[KEY_ESC] = 1;
         return;

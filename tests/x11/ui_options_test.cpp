@@ -114,23 +114,6 @@ static void click_at(int x, int y) {
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
 }
 
-// Options fades out and in again before it polls, and clicks made before
-// then are lost; on a busy machine the fades take longer than any fixed
-// pause, so watch the palette: first leave the target, then reach it.
-static void wait_until_faded_in() {
-  const RGB *target = static_cast<const RGB *>(data[GAME_PALETTE].dat);
-  auto at_target = [target] {
-    PALETTE now;
-    get_palette(now);
-    for (int i = 0; i < PAL_SIZE; i++)
-      if (now[i].r != target[i].r || now[i].g != target[i].g || now[i].b != target[i].b) return false;
-    return true;
-  };
-  for (int i = 0; i < 300 && at_target(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  for (int i = 0; i < 1000 && !at_target(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
-
 TEST_F(OptionsTest, TheScreenAppliesClicksAndLeavesOnExitOrEsc) {
   for (bool by_esc : {false, true}) {
     sound_on = -1;
