@@ -18,7 +18,7 @@ FONT *font_at(int index) { return static_cast<FONT *>(data[index].dat); }
 // Waits for a key in the buffer without burning a core, then reads it.
 int wait_for_key() {
   while (!keypressed()) {
-    poll_keyboard();
+    poll_keys();
     poll_rest();
   }
   return readkey();
@@ -64,7 +64,7 @@ void pause_game() {
   // pause holds until C is down.
   while (!key[KEY_C]) {
     draw_pause_texts();
-    poll_keyboard();
+    poll_keys();
     poll_rest();
   }
   drop_due_ticks();
@@ -79,7 +79,7 @@ int ask_quit() {
 }
 
 int game_pass() {
-  poll_keyboard();
+  poll_keys();
   poll_joystick();
   run_due_ticks();
   if (game_is_over()) {

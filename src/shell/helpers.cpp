@@ -32,10 +32,15 @@ void screenshot() {
   destroy_bitmap(whole);
 }
 
+void poll_keys() {
+  // X11 updates key[] by itself; a first poll_keyboard() call would switch
+  // the library to polled mode for good, after which key[] only changes when
+  // polled, and a menu reached after a game would read a stale Esc long
+  // after it was let go. Poll only where the driver really needs it.
+  if (keyboard_needs_poll()) poll_keyboard();
+}
+
 void poll_rest() {
   rest(1);
-  // Once a game has called poll_keyboard(), the library only updates key[]
-  // when it is called again; every idle screen reads key[] (Esc, F10) and
-  // passes here, so they keep seeing the keyboard after the first game.
-  if (keyboard_needs_poll()) poll_keyboard();
+  poll_keys();
 }

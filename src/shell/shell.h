@@ -61,3 +61,6 @@ void load_data_files();
 // Gives up the processor for about a millisecond between two polls of an
 // idle screen, so a menu waiting for the player does not burn a whole core.
 void poll_rest();
+
+// Brings key[] up to date where the keyboard driver needs polling for it.
+void poll_keys();
