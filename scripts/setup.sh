@@ -17,7 +17,7 @@ build_dir=${1:-$root_dir/build}
 # the install tests' validators and manual-page reader, and the zlib and
 # libXpm headers their icon checks read the icons with; Clang with its
 # sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers,
-# and Valgrind for the leak check.
+# Valgrind for the leak check; Google Benchmark for bench/run.sh.
 packages=(
   build-essential cmake pkg-config
   liballegro4-dev libxmp-dev libfreetype-dev fonts-dejavu-core
@@ -25,6 +25,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick sox alsa-utils
   desktop-file-utils appstream man-db zlib1g-dev libxpm-dev
   clang libclang-rt-14-dev valgrind
+  libbenchmark-dev
 )
 
 missing=()
