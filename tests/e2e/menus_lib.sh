@@ -206,15 +206,17 @@ e2e_write_table() {
 # ---- In a game -----------------------------------------------------------------
 
 # The game's own screenshot during play, copied to $E2E_TMP/$1.pcx: F10 is
-# read on every pass while held, so a short hold writes it a few times; the
-# copy is taken once the key is up and the file no longer changes.
+# read on every pass while held, so a short hold writes it a few times (the
+# game reads the keyboard once a pass: a hold shorter than a slow pass may be
+# missed, and is tried again); the copy is taken once the key is up and the
+# file no longer changes.
 e2e_game_shot() {
   local name=$1 i
   rm -f "$E2E_WORK/skarn25.pcx"
   for i in 1 2 3 4 5 6 7 8 9 10; do
     e2e_game_running || e2e_fail "the game ended before its screenshot"
-    e2e_hold_key F10 0.05
-    sleep 0.1
+    timeout 5 xdotool keydown F10 sleep 0.1 keyup F10
+    sleep 0.05
     if [ -s "$E2E_WORK/skarn25.pcx" ]; then
       cp "$E2E_WORK/skarn25.pcx" "$E2E_TMP/$name.pcx"
       return 0
@@ -223,16 +225,14 @@ e2e_game_shot() {
   e2e_fail "F10 in the game wrote no skarn25.pcx"
 }
 
-# Game screenshots $2 1, $2 2, ... taken for $1 seconds; E2E_SHOTS says how
-# many.
+# Game screenshots $2 1, $2 2, ... taken one after the other for $1 seconds,
+# a few a second (an explosion shows for 0.63 s); E2E_SHOTS says how many.
 e2e_game_shots() {
-  local start
-  start=$(e2e_now)
+  local end=$((${EPOCHREALTIME/./} + $1 * 1000000))
   E2E_SHOTS=0
-  while e2e_lt "$(e2e_elapsed "$start")" "$1"; do
+  while [ "${EPOCHREALTIME/./}" -lt "$end" ]; do
     E2E_SHOTS=$((E2E_SHOTS + 1))
     e2e_game_shot "$2$E2E_SHOTS"
-    sleep 0.3
   done
 }
 

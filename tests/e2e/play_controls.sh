@@ -139,49 +139,54 @@ case $mode in
     e2e_log "$n screenshots; the score is $score"
     [ -n "$score" ] && [ "$score" != "?" ] && [ "$score" -ge 15 ] && [ $((score % 15)) = 0 ] ||
       e2e_fail "after 10 s of fire the score is $score, not a multiple of 15 above 0"
-    declare -A frames_of_kind=() last_y=()
-    bullets=0 blasts=0 returned=0 last_score=0
-    for i in $(seq 1 "$n"); do
-      e2e_scene "fire$i"
-      s=fire$i
-      count=$(grep -c '^bullet ' "$E2E_TMP/$s.scene")
-      [ "$count" -le 1 ] || e2e_fail "$count bullets at once in $s: $(grep '^bullet' "$E2E_TMP/$s.scene" | tr '\n' ' ')"
-      if [ "$count" = 1 ]; then
-        bullets=$((bullets + 1))
-        bx=$(scene_value "$s" bullet)
-        ship=$(scene_value "$s" ship)
-        [ "$ship" = none ] || [ "$bx" = $((ship - 2)) ] || e2e_fail "the bullet flies at x $bx, the ship is at $ship"
-      fi
-      now=$(scene_value "$s" score)
-      if [ -n "$now" ] && [ "$now" != "?" ]; then
-        [ "$now" -ge "$last_score" ] || e2e_fail "the score went down from $last_score to $now"
-        last_score=$now
-      fi
-      # A rock's kind is its frame's group of 18, and each slot has its own
-      # kind (but slots 0 and 5): a kind seen in several frames is spinning,
-      # and one of kinds 1 to 4 seen higher up than before has come back in
-      # at the top (without thrust, rocks only ever fall), whether it was
-      # destroyed or went past the bottom.
-      while read -r _ frame _ y; do
-        k=$((frame / 18))
-        frames_of_kind[$k]="${frames_of_kind[$k]:-} $frame"
-        if [ "$k" -gt 0 ]; then
-          [ -n "${last_y[$k]:-}" ] && [ "$y" -lt $((last_y[$k] - 40)) ] && returned=1
-          last_y[$k]=$y
-        fi
-      done < <(grep '^rock ' "$E2E_TMP/$s.scene")
-      [ "$(scene_value "$s" explosion)" -gt 200 ] && blasts=$((blasts + 1))
-    done
-    spinning=0
-    for k in "${!frames_of_kind[@]}"; do
-      distinct=$(tr ' ' '\n' <<<"${frames_of_kind[$k]}" | sort -u | grep -c .)
-      [ "$distinct" -ge 3 ] && spinning=1
-    done
-    e2e_log "bullets seen in $bullets shots, explosions in $blasts, rock frames by kind: $(for k in "${!frames_of_kind[@]}"; do printf '%s:%s ' "$k" "$(tr ' ' '\n' <<<"${frames_of_kind[$k]}" | sort -un | tr '\n' ',')"; done)"
-    [ "$bullets" -ge 3 ] || e2e_fail "a bullet shows in only $bullets of $n screenshots"
-    [ "$blasts" -ge 1 ] || e2e_fail "no explosion in any of $n screenshots"
-    [ "$spinning" = 1 ] || e2e_fail "no rock showed three different spin frames"
-    [ "$returned" = 1 ] || e2e_fail "no rock came back in at the top"
+    shots=()
+    for i in $(seq 1 "$n"); do shots+=("$E2E_TMP/fire$i.pcx"); done
+    "$E2E_TOOL" scenes "$E2E_DAT" "${shots[@]}" >"$E2E_TMP/fire.scenes" || e2e_fail "cannot read the screenshots"
+    # Over the screenshots in order: the bullets of each (one at most, two
+    # pixels left of the ship's middle, where it leaves the nose), the score
+    # (it never falls), explosions, and the rocks. A rock's kind is its
+    # frame's group of 18, and each slot has a kind of its own (but slots 0
+    # and 5): a kind seen in three frames or more is spinning, and one of
+    # kinds 1 to 4 seen higher up than before has come back in at the top
+    # (without thrust rocks only ever fall), destroyed or past the bottom.
+    awk '
+      function done_shot() {
+        if (shot == "") return
+        if (bullets > 1) fail = fail "two bullets at once in " shot "; "
+        if (bullets == 1) {
+          seen_bullets++
+          if (ship != "none" && bx != ship - 2) fail = fail "bullet at " bx " from a ship at " ship " in " shot "; "
+        }
+      }
+      $1 == "shot" { done_shot(); shot = $2; bullets = 0 }
+      $1 == "ship" { ship = $2 }
+      $1 == "bullet" { bullets++; bx = $2 }
+      $1 == "score" && $2 != "?" {
+        if ($2 + 0 < last_score) fail = fail "the score fell from " last_score " to " $2 "; "
+        last_score = $2 + 0
+      }
+      $1 == "explosion" && $2 > 200 { blasts++ }
+      $1 == "rock" {
+        k = int($2 / 18)
+        if (!(k SUBSEP $2 in frame_seen)) { frame_seen[k, $2] = 1; frames[k]++ }
+        if (k > 0 && (k in last_y) && $4 < last_y[k] - 40) returned = 1
+        last_y[k] = $4
+      }
+      END {
+        done_shot()
+        for (k in frames) if (frames[k] >= 3) spinning = 1
+        printf "bullets in %d shots, explosions in %d, spin frames by kind:", seen_bullets, blasts
+        for (k in frames) printf " %d:%d", k, frames[k]
+        printf "\n"
+        if (seen_bullets < 3) fail = fail "a bullet in only " seen_bullets " screenshots; "
+        if (blasts < 1) fail = fail "no explosion in any screenshot; "
+        if (!spinning) fail = fail "no rock showed three spin frames; "
+        if (!returned) fail = fail "no rock came back in at the top; "
+        if (fail != "") { print fail; exit 1 }
+      }' "$E2E_TMP/fire.scenes" >"$E2E_TMP/fire.verdict"
+    verdict=$?
+    e2e_log "$(head -n1 "$E2E_TMP/fire.verdict")"
+    [ "$verdict" = 0 ] || e2e_fail "$(tail -n1 "$E2E_TMP/fire.verdict")"
     e2e_resume_game
     ;;
 

@@ -32,6 +32,8 @@ int cmd_button(int argc, char **argv);
 int cmd_picture(int argc, char **argv);
 int cmd_diff(int argc, char **argv);
 int cmd_scene(int argc, char **argv);
+// scenes SKARN2.dat SHOT.pcx...: the scene of each, after a line "shot PATH".
+int cmd_scenes(int argc, char **argv);
 
 // wav-bursts FILE.wav [GAP_MS [LEVEL]]: the bursts of sound in a capture,
 // "burst START END PEAK" in seconds, split by quiet gaps of GAP_MS.

@@ -34,6 +34,7 @@ const Command commands[] = {
     {"picture", cmd_picture, "picture SHOT.pcx DATAFILE INDEX X Y masked|opaque MIN_PERCENT"},
     {"diff", cmd_diff, "diff A.pcx B.pcx [X1 Y1 X2 Y2]"},
     {"scene", cmd_scene, "scene SHOT.pcx SKARN2.dat"},
+    {"scenes", cmd_scenes, "scenes SKARN2.dat SHOT.pcx..."},
     {"wav-bursts", cmd_wav_bursts, "wav-bursts FILE.wav [GAP_MS [LEVEL]]"},
 };
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_tool.h"
@@ -427,12 +428,9 @@ int cmd_diff(int argc, char **argv) {
   return 0;
 }
 
-int cmd_scene(int argc, char **argv) {
-  if (argc != 2) return 2;
-  Shot shot;
-  Dat dat(argv[1]);
-  DATAFILE *df = dat.df;
-  if (!df || !load_shot(argv[0], shot)) return 1;
+namespace {
+
+void describe_scene(const Shot &shot, DATAFILE *df) {
   FONT *status_font = static_cast<FONT *>(df[FONT_STATUS].dat);
   const Cover over = overlay_cover(df);
 
@@ -492,11 +490,13 @@ int cmd_scene(int argc, char **argv) {
     int index, cx, cy, permille;
   };
   // Drawn pixels summed over the screen, so that a place too empty to hold
-  // the sprite is passed over at once: most of the playfield is black.
+  // the sprite is passed over at once: most of the playfield is black. The
+  // overlay's pixels count as empty: nothing under them is ever seen.
   std::vector<int> sum((W + 1) * (H + 1), 0);
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++)
-      sum[(y + 1) * (W + 1) + x + 1] = (shot.at(x, y) != 0) + sum[y * (W + 1) + x + 1] +
+      sum[(y + 1) * (W + 1) + x + 1] = (shot.at(x, y) != 0 && !over.covered(x, y)) +
+                                       sum[y * (W + 1) + x + 1] +
                                        sum[(y + 1) * (W + 1) + x] - sum[y * (W + 1) + x];
   auto drawn_in = [&](int left, int top, int w, int h) {
     const int x1 = left < 0 ? 0 : left, y1 = top < 0 ? 0 : top;
@@ -504,26 +504,53 @@ int cmd_scene(int argc, char **argv) {
     return sum[y2 * (W + 1) + x2] - sum[y1 * (W + 1) + x2] - sum[y2 * (W + 1) + x1] +
            sum[y1 * (W + 1) + x1];
   };
-  auto find_all = [&](int index, int percent, std::vector<Found> &found) {
-    BITMAP *b = rle_to_bitmap(static_cast<RLE_SPRITE *>(df[index].dat));
-    const Ink ink = ink_of(b, shot);
-    const int least = static_cast<int>(ink.xs.size()) / 3;
-    for (int top = -ink.h + 1; top < H; top++)
-      for (int left = -ink.w + 1; left < W; left++) {
-        if (drawn_in(left, top, ink.w, ink.h) < least) continue;
+  // Every sprite of one size shares the places worth a closer look: those
+  // holding enough drawn pixels for the sprite with the least ink.
+  std::vector<std::pair<int, int>> candidates;
+  int candidates_w = -1, candidates_h = -1, candidates_least = 0;
+  auto find_all = [&](const std::vector<int> &indices, int percent, std::vector<Found> &found) {
+    std::vector<BITMAP *> bitmaps;
+    std::vector<Ink> inks;
+    for (int index : indices) {
+      bitmaps.push_back(rle_to_bitmap(static_cast<RLE_SPRITE *>(df[index].dat)));
+      inks.push_back(ink_of(bitmaps.back(), shot));
+    }
+    for (size_t k = 0; k < indices.size(); k++) {
+      const Ink &ink = inks[k];
+      // A sprite passes with 90% of a third of its ink seen, so a place with
+      // less drawn than that cannot hold it.
+      int least = static_cast<int>(ink.xs.size());
+      for (const Ink &other : inks)
+        if (other.w == ink.w && other.h == ink.h && static_cast<int>(other.xs.size()) < least)
+          least = static_cast<int>(other.xs.size());
+      least = least * 3 / 10;
+      if (ink.w != candidates_w || ink.h != candidates_h || least != candidates_least) {
+        candidates.clear();
+        for (int top = -ink.h + 1; top < H; top++)
+          for (int left = -ink.w + 1; left < W; left++)
+            if (drawn_in(left, top, ink.w, ink.h) >= least) candidates.push_back({left, top});
+        candidates_w = ink.w;
+        candidates_h = ink.h;
+        candidates_least = least;
+      }
+      for (const auto &at : candidates) {
+        const int left = at.first, top = at.second;
         if (!sample_fits(shot, ink, over, left, top)) continue;
         Match m = match_at(shot, ink, over, left, top);
         // Enough of it on the screen to be sure, and nearly all of it right
         // (another rock or the bullet may cover a little).
         if (m.seen * 3 >= static_cast<int>(ink.xs.size()) && m.matched * 100 >= m.seen * percent)
-          found.push_back({index, left + ink.w / 2, top + ink.h / 2, m.matched * 1000 / m.seen});
+          found.push_back({indices[k], left + ink.w / 2, top + ink.h / 2, m.matched * 1000 / m.seen});
       }
-    destroy_bitmap(b);
+    }
+    for (BITMAP *b : bitmaps) destroy_bitmap(b);
   };
   std::vector<Found> bullets, rocks;
-  find_all(BULLET, 100, bullets);
+  find_all({BULLET}, 100, bullets);
   for (const Found &f : bullets) printf("bullet %d %d\n", f.cx, f.cy);
-  for (int i = ROCK_FIRST; i < ROCK_FIRST + ROCK_KINDS * ROCK_FRAMES; i++) find_all(i, 90, rocks);
+  std::vector<int> rock_frames;
+  for (int i = ROCK_FIRST; i < ROCK_FIRST + ROCK_KINDS * ROCK_FRAMES; i++) rock_frames.push_back(i);
+  find_all(rock_frames, 90, rocks);
   std::vector<Found> kept;
   while (!rocks.empty()) {
     size_t top = 0;
@@ -553,5 +580,32 @@ int cmd_scene(int argc, char **argv) {
     }
   printf("explosion %d\n", blast);
   printf("glow %d\n", glow);
+}
+
+}  // namespace
+
+int cmd_scene(int argc, char **argv) {
+  if (argc != 2) return 2;
+  Shot shot;
+  Dat dat(argv[1]);
+  if (!dat.df || !load_shot(argv[0], shot)) return 1;
+  describe_scene(shot, dat.df);
   return 0;
+}
+
+int cmd_scenes(int argc, char **argv) {
+  if (argc < 1) return 2;
+  Dat dat(argv[0]);
+  if (!dat.df) return 1;
+  int failed = 0;
+  for (int i = 1; i < argc; i++) {
+    printf("shot %s\n", argv[i]);
+    Shot shot;
+    if (!load_shot(argv[i], shot)) {
+      failed = 1;
+      continue;
+    }
+    describe_scene(shot, dat.df);
+  }
+  return failed;
 }
