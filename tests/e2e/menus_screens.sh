@@ -100,4 +100,4 @@ if [ "$mode" = high-scores ]; then
   "$E2E_TOOL" hsc-dump "$E2E_WORK/skarn25.hsc" | sed -n 2p | grep -qx '1 0 1 Rock Crusher' ||
     e2e_fail "the reset table did not reach skarn25.hsc"
 fi
-echo "ok: $mode reached and left both ways"
+echo "ok: $mode"
