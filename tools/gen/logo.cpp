@@ -43,8 +43,8 @@ ImageRGB paint_logo(FontSource &fonts, int max_width, int max_height) {
       const double gy = relief.get(x, y + 1) - relief.get(x, y - 1);
       const Vec3 n = normalize({-gx * 3.0, -gy * 3.0, 1});
       const double diffuse = std::max(0.0, dot(n, light));
-      const double spec = std::pow(std::max(0.0, dot(n, half)), 20);
-      fill = fill * (0.45 + 0.75 * diffuse) + Colour{1, 1, 0.85} * (0.35 * spec);
+      const double highlight = std::pow(std::max(0.0, dot(n, half)), 20);
+      fill = fill * (0.45 + 0.75 * diffuse) + Colour{1, 1, 0.85} * (0.35 * highlight);
       const double t = text.at(x, y);
       img.at(x, y) = mix(dark, fill, t);
       img.cover(x, y) = a;

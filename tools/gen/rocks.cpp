@@ -232,9 +232,9 @@ Hit trace(const RockBody &body, const Mat3 &to_body, double u, double v) {
   // A faint bounce from the lower right keeps the shadow side from going flat.
   const double fill = 0.10 * std::max(0.0, dot(n, normalize({0.6, 0.5, 0.4})));
   const Vec3 half = normalize(l + Vec3{0, 0, 1});
-  const double spec = body.style().specular * std::pow(std::max(0.0, dot(n, half)), 24);
+  const double highlight = body.style().specular * std::pow(std::max(0.0, dot(n, half)), 24);
   h.hit = true;
-  h.tone = albedo * (0.06 + 0.88 * diffuse + fill) + spec;
+  h.tone = albedo * (0.06 + 0.88 * diffuse + fill) + highlight;
   return h;
 }
 
