@@ -13,6 +13,7 @@
 #include "audio/audio.h"
 #include "records/records.h"
 #include "shell/shell.h"
+#include "support/screen_pixels.h"
 
 constexpr int RECORDS_FACE_COLOUR = 77;
 constexpr int RECORDS_BACKDROP = 90;  // what the screen holds before a box is drawn
@@ -56,14 +57,6 @@ class RecordsScreen : public ::testing::Test {
     destroy_bitmap(face_);
   }
 
-  // Pixels of `colour` in the box (edges included).
-  static int count_colour(int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; y++)
-      for (int x = x1; x <= x2; x++)
-        if (getpixel(screen, x, y) == colour) n++;
-    return n;
-  }
 
   // Checks that `str` in the 8 x 8 font stands at (x, y) in `colour`: every
   // pixel of its ink has that colour on the screen. Returns the ink's size.

@@ -15,6 +15,7 @@
 
 #include "audio/audio.h"
 #include "shell/shell.h"
+#include "support/screen_pixels.h"
 #include "ui/ui_internal.h"
 
 // Colours of the stand-in pictures: none of them is a colour the buttons,
@@ -104,14 +105,6 @@ class UiFixture : public ::testing::Test {
     file[index].type = DAT_BITMAP;
   }
 
-  // Pixels of `colour` on the screen inside the box (edges included).
-  static int count_colour(int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; y++)
-      for (int x = x1; x <= x2; x++)
-        if (getpixel(screen, x, y) == colour) n++;
-    return n;
-  }
 
   DATAFILE fake_data_[DATA_COUNT + 1];
   DATAFILE fake_graphics_[GRAPHICS_COUNT + 1];
