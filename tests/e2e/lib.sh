@@ -101,7 +101,17 @@ e2e_start_xvfb() {
     sleep 0.05
   done
   grep -q '[0-9]' "$fdfile" || { cat "$E2E_TMP/xvfb.log"; e2e_fail "Xvfb did not start within 10 s"; }
+  # Wait for the whole line (the number and its newline), then for a client
+  # to get through, so the game never meets a server that is not quite up.
+  for i in $(seq 1 100); do
+    [ "$(wc -l <"$fdfile")" -ge 1 ] && break
+    sleep 0.05
+  done
   export DISPLAY=:$(head -n1 "$fdfile" | tr -dc 0-9)
+  for i in $(seq 1 100); do
+    timeout 5 xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   e2e_log "Xvfb on $DISPLAY (pid $E2E_XVFB_PID)"
 }
 
