@@ -46,8 +46,10 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # A private X server; -displayfd reports its number once it takes clients.
+# -noreset keeps it from resetting (and dropping a connecting game) each
+# time its last client leaves.
 : >"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 200); do
   grep -q '[0-9]' "$tmp/display" && break

@@ -4,7 +4,9 @@
 set -u
 for n in $(seq 90 250); do
   [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-  Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: a server that resets after its last client leaves drops
+  # whoever connects during the reset.
+  Xvfb :$n -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 1 100); do
     [ -e /tmp/.X11-unix/X$n ] && break

@@ -89,10 +89,14 @@ e2e_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # A private X server on a display it picks itself (-displayfd reports the
 # number once the server accepts connections, so no two tests race for one).
+# -noreset: by default the server resets whenever its last client leaves
+# (each xdotool call, xdpyinfo, a game that ended), which takes tens of
+# milliseconds, and a client that connects meanwhile is dropped: the game
+# then stops with "Error starting Allegro".
 e2e_start_xvfb() {
   local fdfile=$E2E_TMP/display i
   : >"$fdfile"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp \
     3>"$fdfile" </dev/null >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   for i in $(seq 1 200); do
