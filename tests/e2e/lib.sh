@@ -106,7 +106,8 @@ e2e_start_xvfb() {
   done
   grep -q '[0-9]' "$fdfile" || { cat "$E2E_TMP/xvfb.log"; e2e_fail "Xvfb did not start within 10 s"; }
   # Wait for the whole line (the number and its newline), then for a client
-  # to get through, so the game never meets a server that is not quite up.
+  # to get through: a server that is not usable shows up here, not as the
+  # game's own start-up error.
   for i in $(seq 1 100); do
     [ "$(wc -l <"$fdfile")" -ge 1 ] && break
     sleep 0.05
