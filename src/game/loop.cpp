@@ -15,9 +15,11 @@ constexpr int QUIT_Y = 240;
 
 FONT *font_at(int index) { return static_cast<FONT *>(data[index].dat); }
 
-// Waits for a key in the buffer without burning a core, then reads it.
+// Waits for a key in the buffer without burning a core, then reads it; 0
+// when the program is to close instead.
 int wait_for_key() {
   while (!keypressed()) {
+    if (quit_requested()) return 0;
     poll_keys();
     poll_rest();
   }
@@ -62,12 +64,14 @@ void pause_game() {
   wait_for_key();
   // C ends the pause at once when it broke the wait; after any other key the
   // pause holds until C is down.
-  while (!key[KEY_C]) {
+  while (!key[KEY_C] && !quit_requested()) {
     draw_pause_texts();
     poll_keys();
     poll_rest();
   }
   drop_due_ticks();
+  // Leaving the window during the pause does not pause again after it.
+  forget_focus_loss();
 }
 
 int ask_quit() {
@@ -75,10 +79,12 @@ int ask_quit() {
   clear_keybuf();
   const int answer = wait_for_key() >> 8;
   drop_due_ticks();
-  return answer == KEY_Y ? -1 : 0;
+  return answer == KEY_Y || quit_requested() ? -1 : 0;
 }
 
 int game_pass() {
+  // Closing the program ends the game as a confirmed quit does.
+  if (quit_requested()) return 0;
   poll_keys();
   poll_joystick();
   run_due_ticks();
@@ -87,8 +93,9 @@ int game_pass() {
     drop_due_ticks();
   }
   if (key[KEY_ESC] && ask_quit()) return 0;
-  // One of these per pass, in this order of precedence.
-  if (key[KEY_P]) {
+  // One of these per pass, in this order of precedence. The window losing
+  // the focus pauses as P does: nobody is there to play.
+  if (key[KEY_P] || take_focus_loss()) {
     pause_game();
   } else if (key[KEY_F10]) {
     screenshot();
@@ -110,6 +117,8 @@ void play_game() {
   // callback running.
   install_int(game_timer, 6400 / SCREEN_W);
   game_time = 0;
+  // The focus left on a menu is no reason to pause.
+  forget_focus_loss();
   show_mouse(nullptr);
   while (!game_is_over()) {
     if (!game_pass()) break;  // quit confirmed: no high-score check, no frame

@@ -63,10 +63,12 @@ void ViewHighScores() {
   exit_button.DrawButton();
   reset_button.DrawButton();
   for (;;) {
-    if (exit_button.Clicked()) return;
+    if (quit_requested() || exit_button.Clicked()) return;
     if (reset_button.Clicked()) {
-      // No question asked: the file on disk changes only at shutdown.
+      // No question asked. The file follows at once, so a run that ends
+      // without its shutdown does not bring the old table back.
       default_high_scores();
+      write_high_scores();
       DrawHighScores();
       exit_button.DrawButton();
       reset_button.DrawButton();
@@ -83,5 +85,8 @@ void GotHighScore() {
   const int place = make_room_for_high_score(player.score, player.wave);
   GetHighScore();
   set_high_score_name(place, text);
+  // Written as soon as the entry has its name: a run killed or crashing
+  // later still keeps it. Shutdown writes the table again as before.
+  write_high_scores();
   ViewHighScores();
 }

@@ -1,6 +1,7 @@
 // The name-entry box: GotHighScore opens it over the last frame of the game
 // once a score has made the table, and takes the typed name from `text`.
-// Only Enter ends it; there is no way to cancel.
+// Only Enter ends it (or the program closing, which keeps the name typed so
+// far); there is no way to cancel.
 #include <allegro.h>
 
 #include "audio/audio.h"
@@ -61,7 +62,11 @@ void GetHighScore() {
   int length = 0;
   draw_typed_name(text);
   for (;;) {
-    while (!keypressed()) poll_rest();
+    while (!keypressed()) {
+      // Closing the program takes the name typed so far, as Enter would.
+      if (quit_requested()) return;
+      poll_rest();
+    }
     const int code = readkey() & 0xff;
     switch (name_entry_key(text, &length, code, key[KEY_BACKSPACE], key[KEY_ENTER])) {
       case NAME_KEY_DONE:

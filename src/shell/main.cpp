@@ -9,6 +9,8 @@
 #include "ui/ui.h"
 
 #ifdef ALLEGRO_WITH_XWINDOWS
+#include <xalleg.h>
+
 // Allegro's X11 window icon, XPM data it reads when it makes the window (not
 // in its headers). The build draws ours with the desktop icons: skarngen
 // --icons writes skarn_icon_xpm.
@@ -21,13 +23,18 @@ int main(int argc, char *argv[]) {
 
 #ifdef ALLEGRO_WITH_XWINDOWS
   allegro_icon = skarn_icon_xpm;
+  // The window's class, which desktops match with the menu entry's
+  // StartupWMClass; the library reads it only while it starts.
+  xwin_set_window_name("skarn", "Skarnovellarium");
 #endif
+  hold_quit_signals();
   // Without a display the library does not come up, and the input drivers
   // would then crash; stop with a message instead.
   if (allegro_init() != 0) {
     allegro_message(MSG_NO_LIBRARY, allegro_error);
     return 1;
   }
+  take_quit_signals();
   install_keyboard();
   install_mouse();
   install_timer();
@@ -38,6 +45,7 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   set_window_title("Skarnovellarium");
+  watch_desktop();
 
   if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
     allegro_message(MSG_JOYSTICK, allegro_error);
@@ -63,12 +71,15 @@ int main(int argc, char *argv[]) {
   s = create_bitmap(SCREEN_W, SCREEN_H);
   clear_bitmap(s);
   if (music_on == -1) PlayTheme();
-  title();
+  // Asked to close during start-up: straight to the end, without the title.
+  if (!quit_requested()) title();
 
   for (;;) {
+    if (quit_requested()) break;
     if (key[KEY_F10]) screenshot();
     if (btn_new_game->Clicked()) {
       StartGameMenu();
+      if (quit_requested()) break;
       title();
     }
     if (btn_exit->Clicked()) break;
@@ -76,7 +87,8 @@ int main(int argc, char *argv[]) {
     poll_rest();
   }
 
-  fade_out(2);
+  // A desktop closing the game waits for it: no fade then.
+  if (!quit_requested()) fade_out(2);
   write_high_scores();
   destroy_bitmap(s);
   stop_mod();

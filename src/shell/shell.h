@@ -64,3 +64,18 @@ void poll_rest();
 
 // Brings key[] up to date where the keyboard driver needs polling for it.
 void poll_keys();
+
+// The desktop (src/shell/desktop.cpp). Start-up calls hold_quit_signals
+// before allegro_init, take_quit_signals right after it, and watch_desktop
+// once the window is open. From then on SIGTERM, SIGHUP, SIGINT and the
+// window's close button only set a flag: quit_requested() is non-zero for
+// the rest of the run, and every wait loop leaves as Esc or Exit would.
+void hold_quit_signals();
+void take_quit_signals();
+void watch_desktop();
+int quit_requested();
+
+// Non-zero once after the window lost the keyboard focus (then cleared); a
+// running game pauses on it.
+int take_focus_loss();
+void forget_focus_loss();

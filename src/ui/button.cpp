@@ -87,11 +87,12 @@ int Button::Clicked() {
       shown = pressed;
     }
     poll_rest();
-  } while (mouse_b & 1);
+  } while ((mouse_b & 1) && !quit_requested());
 
   pressed = 0;
   DrawButton();
-  return shown;
+  // A press cut short by a request to close is no click.
+  return quit_requested() ? 0 : shown;
 }
 
 // Outer ring first, then the inner one; the vertical edges go last, so in each

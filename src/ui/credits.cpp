@@ -45,9 +45,9 @@ void ViewCredits() {
     vsync();
     blit(s, screen, 0, 0, 0, 0, 640, 480);
     y = credits_next_y(y);
-    if (keypressed()) break;
+    if (keypressed() || quit_requested()) break;
   }
 
-  fade_out(2);
+  if (!quit_requested()) fade_out(2);
   clear_bitmap(screen);
 }

@@ -114,7 +114,7 @@ void Options() {
   // The read-outs are drawn as buttons but never polled: pressing on them
   // does nothing, not even a sunken look.
   for (;;) {
-    if (exit_button.Clicked()) {
+    if (quit_requested() || exit_button.Clicked()) {
       break;
     } else if (sound_switch.Clicked()) {
       options_toggle_sound(sound_switch);
@@ -135,5 +135,6 @@ void Options() {
     }
   }
 
-  fade_out(10);
+  // The program is closing: the fade would only hold it up.
+  if (!quit_requested()) fade_out(10);
 }

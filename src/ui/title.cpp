@@ -72,11 +72,14 @@ void StartGameMenu() {
   fade_in(game_palette(), 3);
   show_mouse(screen);
 
-  // The first control that fires is acted on and the pass starts over. The
+  // The first control that fires is acted on and the pass starts over; a
+  // request to close comes before them all and leaves as Previous Menu. The
   // options and the credits come back faded to black, so the palette is set
   // again at once after them; a game and the high scores keep it in place.
   for (;;) {
-    if (btn_start_game->Clicked()) {
+    if (quit_requested()) {
+      break;
+    } else if (btn_start_game->Clicked()) {
       play_game();
       DrawStartGameMenu();
     } else if (btn_prev_menu->Clicked()) {

@@ -145,6 +145,18 @@ e2e_launch_to_menu() {
   e2e_title_to_menu
 }
 
+# Does $1 until the screen passes check $3 (captured as $2), at most 4 times:
+# an action made while a fade still runs is not seen.
+act_until() {
+  local action=$1 name=$2 check=$3 i
+  shift 3
+  for i in 1 2 3 4; do
+    $action
+    e2e_poll_screen 6 "$name" "$check" "$@" && return 0
+  done
+  e2e_wait_screen 1 "$name" "$check" "$@"
+}
+
 # From the title to the start-game menu, clicking "Play Game" until the menu
 # shows (a click made while the title still fades in is not seen).
 e2e_title_to_menu() {

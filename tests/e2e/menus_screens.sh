@@ -26,18 +26,6 @@ e2e_need_tool
 # screen that comes back (the menu itself).
 tap_escape() { timeout 5 xdotool keydown Escape sleep 0.015 keyup Escape; }
 
-# Does $1 until the screen passes check $3 (captured as $2), at most 4 times:
-# an action made while a fade still runs is not seen.
-act_until() {
-  local action=$1 name=$2 check=$3 i
-  shift 3
-  for i in 1 2 3 4; do
-    $action
-    e2e_poll_screen 6 "$name" "$check" "$@" && return 0
-  done
-  e2e_wait_screen 1 "$name" "$check" "$@"
-}
-
 e2e_start_xvfb
 e2e_data_files_except
 if [ "$mode" = high-scores ]; then

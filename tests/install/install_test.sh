@@ -85,6 +85,10 @@ layout() {
     e2e_fail "desktop-file-validate rejects the desktop entry"
   grep -qx 'Exec=skarn' "$prefix/$sharedir/applications/$app_id.desktop" ||
     e2e_fail "the desktop entry does not start the launcher"
+  # The class the game's window carries (checked on the window by
+  # tests/e2e/desktop_close.sh), so desktops tie the window to this entry.
+  grep -qx 'StartupWMClass=Skarnovellarium' "$prefix/$sharedir/applications/$app_id.desktop" ||
+    e2e_fail "the desktop entry does not name the window's class"
   appstreamcli validate --no-net "$prefix/$sharedir/metainfo/$app_id.metainfo.xml" ||
     e2e_fail "appstreamcli rejects the metainfo"
   out=$(MANWIDTH=80 man -l "$prefix/$mandir/man6/skarn.6" 2>&1 >/dev/null)

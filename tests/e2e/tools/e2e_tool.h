@@ -42,3 +42,11 @@ int cmd_wav_bursts(int argc, char **argv);
 // gui-text SHOT.pcx COLOUR TEXT: TEXT in Allegro's built-in font and palette
 // colour COLOUR anywhere on the shot ("at X,Y"; status 1 when nowhere).
 int cmd_gui_text(int argc, char **argv);
+
+// wm-close WINDOW: sends the window the close request a window manager sends
+// for its close button (WM_PROTOCOLS, WM_DELETE_WINDOW).
+int cmd_wm_close(int argc, char **argv);
+// held-signals PROGRAM [ARGS...]: runs PROGRAM (a path) with SIGTERM, SIGHUP
+// and SIGINT blocked, so one sent right after the start is kept pending for
+// the program's own handlers rather than ending it before its main runs.
+int cmd_held_signals(int argc, char **argv);

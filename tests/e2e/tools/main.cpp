@@ -36,6 +36,8 @@ const Command commands[] = {
     {"scene", cmd_scene, "scene SHOT.pcx SKARN2.dat"},
     {"scenes", cmd_scenes, "scenes SKARN2.dat SHOT.pcx..."},
     {"wav-bursts", cmd_wav_bursts, "wav-bursts FILE.wav [GAP_MS [LEVEL]]"},
+    {"wm-close", cmd_wm_close, "wm-close WINDOW"},
+    {"held-signals", cmd_held_signals, "held-signals PROGRAM [ARGS...]"},
 };
 
 void usage() {
