@@ -9,12 +9,14 @@
 #   full-disk          the working folder is a small file system with no
 #                      room left (skipped where mounts are not allowed)
 #   killed             the program is killed (SIGKILL) while the new entry
-#                      is on the screen
+#                      is on the screen, and in a second run right after
+#                      "R e s e t"
 # In the first two, the table shown is emptied with "R e s e t" and a save
 # over crafted.svg is confirmed: the save must end in "Error Saving File"
 # and play must go on, the program must still end with status 0, and both
 # files must be byte for byte what they were. When killed, the table file
-# must be the one the program found.
+# must already hold what the screen showed: the entry with its name, and the
+# emptied table after Reset.
 
 # The small file system is mounted in a mount namespace of this script's
 # own, so nobody else sees it and it goes away with the script, however the
@@ -131,7 +133,20 @@ case $mode in
     kill -KILL "$E2E_GAME_PID"
     e2e_wait_exit 10
     [ "$E2E_STATUS" = 137 ] || e2e_fail "the killed program ended with status $E2E_STATUS"
-    cmp "$E2E_TMP/table.orig" "$E2E_WORK/skarn25.hsc" || e2e_fail "skarn25.hsc changed before the program ended"
+    records_expect_table "$E2E_WORK/skarn25.hsc" "${rows[@]}"
+    records_expect_files skarn25.hsc last-life.svg
+
+    # The next run reads the entry back; Reset empties the file at once.
+    e2e_start_game
+    e2e_find_window 20
+    e2e_title_to_menu
+    e2e_click 470 155
+    e2e_wait_screen 10 read-back is_high_scores "${rows[@]}"
+    e2e_click 440 435
+    e2e_wait_screen 10 reset is_high_scores "${DEFAULT_ROWS[@]}"
+    kill -KILL "$E2E_GAME_PID"
+    e2e_wait_exit 10
+    records_expect_table "$E2E_WORK/skarn25.hsc" "${DEFAULT_ROWS[@]}"
     records_expect_files skarn25.hsc last-life.svg
     ;;
 esac

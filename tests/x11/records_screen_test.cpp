@@ -114,7 +114,7 @@ TEST_F(HighScoreScreen, ExitLeavesTheTableAsItWas) {
   EXPECT_STREQ(HighScores[0].name, "Pilot A");
 }
 
-TEST_F(HighScoreScreen, ResetRestoresTheDefaultsAndRedrawsWithoutWritingTheFile) {
+TEST_F(HighScoreScreen, ResetRestoresTheDefaultsRedrawsAndWritesTheFileAtOnce) {
   TempFolder dir;
   InFolder here(dir.root);
   sample_table();
@@ -131,7 +131,11 @@ TEST_F(HighScoreScreen, ResetRestoresTheDefaultsAndRedrawsWithoutWritingTheFile)
   expect_text_at("15     Rock Crusher", 55, 360, 15);
   expect_text_at("0000000", 380, 360, 15);
   expect_text_at("01", 460, 360, 15);
-  EXPECT_FALSE(exists(HIGH_SCORE_FILE)) << "the file changes only at shutdown";
+  // A run killed after the Reset must not bring the old table back.
+  unsigned char defaults[HIGH_SCORE_FILE_SIZE];
+  encode_high_scores(defaults);
+  EXPECT_EQ(file_bytes(HIGH_SCORE_FILE), std::vector<unsigned char>(defaults, defaults + sizeof defaults))
+      << "Reset writes the emptied table at once";
 }
 
 TEST_F(NameBox, BoxFrameTitleFieldNameAndCaret) {
