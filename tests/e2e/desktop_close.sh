@@ -6,12 +6,15 @@
 # the title, the window carries the class the desktop entry names.
 #
 # Usage: desktop_close.sh title | menu | options | credits | high-scores |
-#        game | pause | quit-question | file-selector | name-entry
+#        game | pause | quit-question | file-selector | overwrite-alert |
+#        name-entry
+# The overwrite question is cancelled by the close, not answered: the saved
+# game it asked about stays as it was.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
 
-mode=${1:?title, menu, options, credits, high-scores, game, pause, quit-question, file-selector or name-entry}
+mode=${1:?title, menu, options, credits, high-scores, game, pause, quit-question, file-selector, overwrite-alert or name-entry}
 e2e_need_tool
 
 e2e_start_xvfb
@@ -19,6 +22,9 @@ e2e_data_files_except
 # A last life worth a place in the table: the next rock that touches the
 # still ship opens the name box.
 e2e_write_saved_game "$E2E_WORK/last-life.svg" 5000 1 1
+# Health to spare, for the overwrite question asked about it.
+e2e_write_saved_game "$E2E_WORK/sturdy.svg" 0 9999 1
+cp "$E2E_WORK/sturdy.svg" "$E2E_TMP/sturdy.orig"
 e2e_start_game
 e2e_find_window 20
 
@@ -43,7 +49,7 @@ case $mode in
     e2e_title_to_menu
     act_until "e2e_click 470 155" table is_high_scores "${rows[@]}"
     ;;
-  game | pause | quit-question | file-selector)
+  game | pause | quit-question | file-selector | overwrite-alert)
     e2e_title_to_menu
     e2e_menu_to_game
     case $mode in
@@ -53,6 +59,13 @@ case $mode in
         e2e_wait_screen 4 question asks_to_quit
         ;;
       file-selector) records_open_selector F5 "Save Game" ;;
+      overwrite-alert)
+        # Once loaded, its name is the one the selector offers.
+        records_load sturdy.svg
+        records_open_selector F5 "Save Game" sturdy.svg
+        records_choose_file ""
+        e2e_wait_screen 10 overwrite is_alert "File Already Exists!" "Overwrite?"
+        ;;
     esac
     ;;
   name-entry)
@@ -75,4 +88,5 @@ e2e_log "closed $(e2e_elapsed "$sent" "$E2E_GAME_END") s after the request"
 e2e_expect_status 0
 [ "$(e2e_window_count)" = 0 ] || e2e_fail "a window is left after the game ended"
 records_expect_table "$E2E_WORK/skarn25.hsc" "${rows[@]}"
+cmp "$E2E_TMP/sturdy.orig" "$E2E_WORK/sturdy.svg" || e2e_fail "the close changed the saved game"
 echo "ok: the close button on the $mode screen ended the program with status 0 and a whole table"
