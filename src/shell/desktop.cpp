@@ -58,8 +58,9 @@ void hold_quit_signals() {
   set_quit_handlers();
   // Blocked until take_quit_signals: one that comes meanwhile waits instead
   // of reaching the library's own handler, which ends the program without
-  // the table and may abort inside an X call. The library's threads start
-  // with the block and keep it, so the signals all come to the main thread.
+  // the table and may abort inside an X call. The input thread allegro_init
+  // starts keeps the block for good, which is harmless: the handler only
+  // sets a flag, and any thread without the block takes the signal.
   mask_quit_signals(SIG_BLOCK);
 }
 
