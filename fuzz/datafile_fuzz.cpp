@@ -101,6 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   DATAFILE *df = load_datafile(path);
   if (!df) return 0;  // refused by the loader itself: reported by name at start-up
   for (const DataFileCatalogue &cat : DATA_FILE_CATALOGUES) {
+    // The pictures a catalogue draws must also pass as 8-bit, as at start-up.
+    memset(why, 'x', sizeof why);
+    if (scan_datafile(path, why, sizeof why, cat.entry, cat.file->count) != 0) {
+      check_message(why, sizeof why);
+      continue;
+    }
     memset(why, 'x', sizeof why);
     if (check_catalogued(df, *cat.file, cat.entry, why, sizeof why) != 0) {
       check_message(why, sizeof why);

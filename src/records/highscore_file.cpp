@@ -33,7 +33,7 @@ void decode_high_scores(const unsigned char *in, size_t size) {
 }
 
 int read_high_scores_file(const char *path) {
-  FILE *f = fopen(path, "rb");
+  FILE *f = open_regular_for_reading(path);
   if (!f) return RECORD_CANNOT_OPEN;
   unsigned char image[HIGH_SCORE_FILE_SIZE];
   const size_t got = fread(image, 1, sizeof image, f);

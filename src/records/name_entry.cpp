@@ -67,7 +67,10 @@ void GetHighScore() {
       if (quit_requested()) return;
       poll_rest();
     }
-    const int code = readkey() & 0xff;
+    // The key's own character: readkey() turns anything past Latin-1 into
+    // '^', which would then be typed.
+    int scancode = 0;
+    const int code = ureadkey(&scancode);
     switch (name_entry_key(text, &length, code, key[KEY_BACKSPACE], key[KEY_ENTER])) {
       case NAME_KEY_DONE:
         return;

@@ -22,7 +22,10 @@ struct HighScore {
 static_assert(sizeof(HighScore) == 24, "HighScore is the 24-byte file record");
 
 extern HighScore HighScores[HIGH_SCORE_COUNT];
-extern char current_game_name[20];
+// The name the next save offers: any file name the selector returns (its
+// buffer holds 255 characters) fits whole.
+constexpr int GAME_NAME_SIZE = 256;
+extern char current_game_name[GAME_NAME_SIZE];
 
 #define HIGH_SCORE_FILE "skarn25.hsc"
 #define DEFAULT_NAME "Rock Crusher"
@@ -101,14 +104,18 @@ void read_high_scores();
 void write_high_scores();
 
 // ---- Replacing a file whole (atomic_file.cpp) --------------------------------
-// Writes `size` bytes to a temporary file beside `path`, syncs it and renames
-// it over `path`. An existing file that is not writable is refused as an
-// ordinary open would refuse it. RECORD_OK, RECORD_CANNOT_OPEN or
-// RECORD_WRITE_FAILED; on failure the temporary is removed and `path` is left
-// as it was.
+// Writes `size` bytes to a temporary made exclusively beside the file `path`
+// finally names (a link is followed and kept), syncs it and renames it over
+// that file, with the old file's owner (where allowed), group and mode. An
+// existing file that is not writable, or not a regular file, is refused as an
+// ordinary open would refuse it. Where the folder takes no new file but the
+// file itself is writable, the file is written in place instead. RECORD_OK,
+// RECORD_CANNOT_OPEN or RECORD_WRITE_FAILED; on failure the temporary is
+// removed and the old file is left as it was. Nothing else is ever removed.
 int replace_file(const char *path, const unsigned char *bytes, size_t size);
-// The temporary's name for `path` (path + ".tmp"); false when it does not fit.
-bool temporary_name(char *out, size_t size, const char *path);
+// The mkstemp pattern of the temporary for `path`: the hidden name
+// ".NAME.XXXXXX" in the same folder. False when it does not fit.
+bool temporary_pattern(char *out, size_t size, const char *path);
 
 // ---- Screens (highscore_screen.cpp, name_entry.cpp) ---------------------------
 // Fills a screen rectangle with the background tile graphics[GFX_TILE].
@@ -136,7 +143,7 @@ int save_game_file(const char *path, const Player &p);
 // Reads the first 12 bytes of a saved game into *p. RECORD_OK, or
 // RECORD_CANNOT_OPEN / RECORD_TOO_SHORT with *p untouched.
 int load_saved_game_file(const char *path, Player *p);
-// current_game_name = the file-name part of `path`, cut to 19 characters.
+// current_game_name = the file-name part of `path`, whole.
 void take_game_name(const char *path);
 
 void SaveGame();

@@ -3,7 +3,10 @@
 // endian) followed by the 33-byte GAMESG trailer, 45 bytes in all; a load
 // reads the first 12 bytes and ignores the rest.
 #include <allegro.h>
+#include <limits.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +15,8 @@
 #include "records/records.h"
 #include "shell/shell.h"
 
-char current_game_name[20] = UNTITLED_GAME;
+char current_game_name[GAME_NAME_SIZE] = UNTITLED_GAME;
+static_assert(sizeof current_game_name >= sizeof text2, "every name the selector returns fits whole");
 
 namespace {
 
@@ -32,6 +36,14 @@ void restore_screen() {
 
 void tell(const char *line) { alert(line, nullptr, nullptr, TXT_OK, nullptr, 13, 0); }
 
+// The selector starts from the working folder; once that has been deleted
+// under the game it would start at "/" without a word, and a save would land
+// where the player never meant it to.
+bool working_folder_gone() {
+  char here[PATH_MAX];
+  return !getcwd(here, sizeof here) && errno == ENOENT;
+}
+
 }  // namespace
 
 void encode_saved_game(const Player &p, unsigned char out[SAVED_GAME_SIZE]) {
@@ -49,11 +61,11 @@ int save_game_file(const char *path, const Player &p) {
 }
 
 int load_saved_game_file(const char *path, Player *p) {
-  FILE *f = fopen(path, "rb");
+  FILE *f = open_regular_for_reading(path);
   if (!f) return RECORD_CANNOT_OPEN;
   unsigned char image[PLAYER_IMAGE_SIZE];
   const size_t got = fread(image, 1, sizeof image, f);
-  const bool failed = ferror(f) != 0;  // a folder opens but cannot be read
+  const bool failed = ferror(f) != 0;
   fclose(f);
   if (failed) return RECORD_CANNOT_OPEN;
   // Half a record would leave a mix of two games; take all of it or nothing.
@@ -65,13 +77,18 @@ int load_saved_game_file(const char *path, Player *p) {
 }
 
 void take_game_name(const char *path) {
-  // The folders are dropped and a long name is cut to what the field holds:
-  // the next save offers this name in the current folder.
+  // The folders are dropped: the next save offers this name, whole, in the
+  // current folder. The field holds any name the selector can return.
   snprintf(current_game_name, sizeof current_game_name, "%s", get_filename(path));
 }
 
 void SaveGame() {
   keep_screen();
+  if (working_folder_gone()) {
+    tell(TXT_SAVE_FAILED);
+    restore_screen();
+    return;
+  }
   snprintf(text2, sizeof text2, "%s", current_game_name);
   if (file_select_ex(TXT_SAVE_TITLE, text2, SAVED_GAME_FILTER, sizeof text2, -1, -1)) {
     const bool go = !FileExist(text2) ||
@@ -89,6 +106,11 @@ void SaveGame() {
 
 void LoadGame() {
   keep_screen();
+  if (working_folder_gone()) {
+    tell(TXT_OPEN_FAILED);
+    restore_screen();
+    return;
+  }
   text2[0] = '\0';
   if (file_select_ex(TXT_LOAD_TITLE, text2, SAVED_GAME_FILTER, sizeof text2, -1, -1)) {
     switch (load_saved_game_file(text2, &player)) {

@@ -3,6 +3,10 @@
 // can make it read or draw past its buffers; this scan walks the same layout
 // with every length bounded and refuses anything the game would not make
 // itself, naming the file and the object.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -44,12 +48,38 @@ class Reader {
 };
 
 // Each check returns null when the payload is sound, else why it is not.
-const char *check_bitmap(Reader r) {
+// A picture the game draws must be 8-bit like the screen; one it never reads
+// (past the catalogue, or where any object will do) may have any depth the
+// loader takes, as long as its pixels are all there.
+const char *check_bitmap(Reader r, bool drawn) {
   if (!r.has(6)) return "is cut short";
   int bits = r.w(), w = r.w(), h = r.w();
-  if (bits != 8) return "is not an 8-bit picture";
+  if (drawn && bits != 8) return "is not an 8-bit picture";
+  long bytes_per_pixel = 0;
+  switch (bits) {
+    case 8: bytes_per_pixel = 1; break;
+    case 15: case 16: bytes_per_pixel = 2; break;
+    case 24: case 32: bytes_per_pixel = 3; break;  // at least: the loader reads no fewer
+    default: return "is a picture of a depth the game cannot check";
+  }
   if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) return "has an impossible size";
-  if (!r.has(long(w) * h)) return "is cut short";
+  if (!r.has(long(w) * h * bytes_per_pixel)) return "is cut short";
+  return nullptr;
+}
+
+// A MIDI object is never played, but the loader still reads its 32 tracks
+// and makes room for each by the length the file gives.
+const char *check_midi(Reader r) {
+  constexpr int MIDI_TRACK_COUNT = 32;
+  if (!r.has(2)) return "is cut short";
+  r.w();  // divisions
+  for (int t = 0; t < MIDI_TRACK_COUNT; t++) {
+    if (!r.has(4)) return "is cut short";
+    const int32_t len = r.l();
+    if (len < 0) return "has an impossible track length";
+    if (!r.has(len)) return "is cut short";
+    r.skip(len);
+  }
   return nullptr;
 }
 
@@ -117,16 +147,18 @@ const char *check_sample(Reader r) {
   return nullptr;
 }
 
-const char *check_payload(int32_t type, Reader r) {
+const char *check_payload(int32_t type, Reader r, bool drawn) {
   switch (type) {
-    case DAT_BITMAP: return check_bitmap(r);
+    case DAT_BITMAP: return check_bitmap(r, drawn);
     case DAT_RLE_SPRITE: return check_rle(r);
     case DAT_FONT: return check_font(r);
     case DAT_SAMPLE: return check_sample(r);
+    case DAT_MIDI: return check_midi(r);
     case DAT_PALETTE: return nullptr;  // read with bounds by the loader itself
-    // DAT_END: the library's loader has no function for its own end marker
-    // and would call a null one.
-    case DAT_FILE: case DAT_MIDI: case DAT_C_SPRITE: case DAT_XC_SPRITE: case DAT_END:
+    // A nested data file and the compiled sprites are loaded by code this
+    // scan cannot vouch for. DAT_END: the library's loader has no function
+    // for its own end marker and would call a null one.
+    case DAT_FILE: case DAT_C_SPRITE: case DAT_XC_SPRITE: case DAT_END:
       return "is a kind of object the game does not read";
     default: return nullptr;  // raw data, kept as bytes
   }
@@ -142,7 +174,12 @@ int fail(char *why, int why_size, const char *fmt, ...) {
 
 }  // namespace
 
-int scan_datafile(const char *name, char *why, int why_size) {
+int scan_datafile(const char *name, char *why, int why_size, CatalogueEntry (*entry)(int), int catalogued) {
+  // A pipe or a device would hold the first read until someone writes.
+  const int fd = open_regular_file(name, O_RDONLY);
+  if (fd < 0)
+    return fail(why, why_size, errno == EINVAL ? "%s: not a regular file" : "%s: not a readable data file", name);
+  close(fd);
   // A compressed file is refused unread: Allegro's decompressor can copy
   // from the unset end of its ring buffer, so each reading of the same file
   // may give other bytes, and what this scan passed need not be what the
@@ -182,17 +219,26 @@ int scan_datafile(const char *name, char *why, int why_size) {
       if (!r.has(8)) return fail(why, why_size, "%s: the file is cut short at object %d", name, i);
       r.l();
       int32_t size = r.l();
+      if (size < 0)
+        return fail(why, why_size, "%s: object %d has a property of impossible length (%ld)", name, i,
+                    long(size));
       if (!r.has(size)) return fail(why, why_size, "%s: the file is cut short at object %d", name, i);
       r.skip(size);
     }
     if (!r.has(8)) return fail(why, why_size, "%s: the file is cut short at object %d", name, i);
     int32_t stored = r.l(), length = r.l();
-    if (length < 0)
+    // An object packed on its own gives its unpacked length negated after a
+    // stored length that fits in the file; any other negative is damage.
+    if (length < 0 && length != INT32_MIN && stored > 0 && r.has(stored))
       return fail(why, why_size, "%s: object %d is compressed on its own, which the game does not read",
                   name, i);
+    if (length < 0 || stored < 0)
+      return fail(why, why_size, "%s: object %d has an impossible length (%ld)", name, i,
+                  long(length < 0 ? length : stored));
     if (stored != length || !r.has(length))
       return fail(why, why_size, "%s: the file is cut short at object %d", name, i);
-    if (const char *bad = check_payload(type, Reader(r.here(), length)))
+    const bool drawn = entry && i < catalogued && entry(i).kind == OBJ_BITMAP;
+    if (const char *bad = check_payload(type, Reader(r.here(), length), drawn))
       return fail(why, why_size, "%s: object %d %s", name, i, bad);
     r.skip(length);
   }

@@ -50,7 +50,7 @@ int check_catalogued(const DATAFILE *df, const CatalogueFile &file,
 
 DATAFILE *load_catalogued(const CatalogueFile &file, CatalogueEntry (*entry)(int), char *why,
                           int why_size) {
-  if (scan_datafile(file.name, why, why_size) != 0) return nullptr;
+  if (scan_datafile(file.name, why, why_size, entry, file.count) != 0) return nullptr;
   DATAFILE *df = load_datafile(file.name);
   if (!df) {
     snprintf(why, why_size, "%s: not a readable data file", file.name);

@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 
+#include <cstdio>
+
 #include "shell/catalogue.h"
 
 extern DATAFILE *data;      // skarn2.dat
@@ -35,6 +37,13 @@ int Random(int n);
 // Non-zero when an ordinary, archive or read-only file of that name exists.
 int FileExist(const char *name);
 
+// Opens a file so that nothing can make the game wait: a FIFO or a device
+// would hold open() or read() until another process acts. Only a regular file
+// is taken. `access_mode` is O_RDONLY or O_WRONLY; the descriptor, or -1.
+int open_regular_file(const char *name, int access_mode);
+// The same as a stream for reading ("rb"), or null.
+FILE *open_regular_for_reading(const char *name);
+
 // Writes what the screen shows, with the current palette, to skarn25.pcx.
 // A file that cannot be written is skipped silently.
 void screenshot();
@@ -47,8 +56,12 @@ DATAFILE *load_catalogued(const CatalogueFile &file, CatalogueEntry (*entry)(int
                           char *why, int why_size);
 
 // The layout of a data file on disk, walked with every length bounded before
-// the library's loader trusts it: 0 when sound, else -1 and why.
-int scan_datafile(const char *name, char *why, int why_size);
+// the library's loader trusts it: 0 when sound, else -1 and why. Every object
+// must be safe to load; a picture at a position `entry` (for the first
+// `catalogued` positions) wants as a bitmap must also be 8-bit. Objects the
+// game never reads may be of any kind the scan can bound.
+int scan_datafile(const char *name, char *why, int why_size, CatalogueEntry (*entry)(int) = nullptr,
+                  int catalogued = 0);
 
 // The checks alone, on a file already loaded: 0 when it matches.
 int check_catalogued(const DATAFILE *df, const CatalogueFile &file,

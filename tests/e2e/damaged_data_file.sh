@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# A data file that is there but damaged: the game names the file and what is
-# wrong on standard output, ends with status 1, and never uses the file.
+# A data file that is there but damaged, or not a regular file: the game
+# names the file and what is wrong on standard output, ends with status 1,
+# and never uses the file. A pipe as the high-score file ends start-up the
+# same way, with the table's own message.
 #
 # Usage: damaged_data_file.sh CASE, one of the cases below.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -28,13 +30,23 @@ case $damage in
     file=sounds.dat
     seq 1 5000 >"$E2E_WORK/$file"
     expect="Error: sounds.dat: not a readable data file" ;;
+  graphics-fifo)  # a named pipe: reading it would wait for a writer for ever
+    file=graphics.dat
+    rm -f "$E2E_WORK/$file" && mkfifo "$E2E_WORK/$file"
+    expect="Error: graphics.dat: not a regular file" ;;
+  table-fifo)  # the high-score file a named pipe: it cannot be read, as designed
+    file=skarn25.hsc
+    rm -f "$E2E_WORK/$file" && mkfifo "$E2E_WORK/$file"
+    expect="Error: Error reading file:skarn25.hsc" ;;
   *) e2e_fail "unknown damage $damage" ;;
 esac
-[ -s "$E2E_WORK/$file" ] || e2e_fail "could not make the damaged $file"
+[ -s "$E2E_WORK/$file" ] || [ -p "$E2E_WORK/$file" ] || e2e_fail "could not make the damaged $file"
 
 e2e_start_xvfb
+started=$(e2e_now)
 e2e_start_game
 e2e_wait_exit 30
+e2e_log "ended after $(e2e_elapsed "$started") s"
 
 e2e_expect_status 1
 line=$(grep '^Error: ' "$E2E_OUT" | head -n1)

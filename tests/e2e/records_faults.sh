@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Failures that must not cost the player the high-score table or a saved
-# game already on disk.
+# The high-score table and saved games on disk: failures that must not cost
+# the player a file, and files of the player's own that the writes must not
+# touch.
 #
-# Usage: records_faults.sh blocked-temporary | full-disk | killed
-#   blocked-temporary  the names the game writes through (skarn25.hsc.tmp,
-#                      crafted.svg.tmp) are taken by folders, so nothing can
-#                      be written beside the files
-#   full-disk          the working folder is a small file system with no
-#                      room left (skipped where mounts are not allowed)
-#   killed             the program is killed (SIGKILL) while the new entry
-#                      is on the screen, and in a second run right after
-#                      "R e s e t"
+# Usage: records_faults.sh own-temporaries | full-disk | killed | linked-table
+#   own-temporaries  the player keeps files under the names a careless writer
+#                    would use beside the ones it replaces: skarn25.hsc.tmp
+#                    is a link to a file in another folder, crafted.svg.tmp a
+#                    file of theirs
+#   full-disk        the working folder is a small file system with no
+#                    room left (skipped where mounts are not allowed)
+#   killed           the program is killed (SIGKILL) while the new entry
+#                    is on the screen, and in a second run right after
+#                    "R e s e t"
+#   linked-table     skarn25.hsc is a link to a table in another folder; a
+#                    name is typed with a Cyrillic key among its letters
 # In the first two, the table shown is emptied with "R e s e t" and a save
-# over crafted.svg is confirmed: the save must end in "Error Saving File"
-# and play must go on, the program must still end with status 0, and both
-# files must be byte for byte what they were. When killed, the table file
+# over crafted.svg is confirmed. With the player's files about, the save and
+# the table are written and the player's files stay byte for byte as they
+# were (the link stays a link); on a full disk the save ends in "Error
+# Saving File", play goes on, and both files stay what they were. The
+# program must end with status 0 either way. When killed, the table file
 # must already hold what the screen showed: the entry with its name, and the
-# emptied table after Reset.
+# emptied table after Reset. With the linked table, the link stays
+# and the table it points to gets the new entry, without the Cyrillic key.
 
 # The small file system is mounted in a mount namespace of this script's
 # own, so nobody else sees it and it goes away with the script, however the
@@ -33,7 +40,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
 
-mode=${1:?blocked-temporary, full-disk or killed}
+mode=${1:?own-temporaries, full-disk, killed or linked-table}
 e2e_need_tool
 
 table=()
@@ -62,11 +69,16 @@ printf '%s\n' "${table[@]}" | records_write_table "$E2E_WORK/skarn25.hsc"
 cp "$E2E_WORK/skarn25.hsc" "$E2E_TMP/table.orig"
 
 case $mode in
-  blocked-temporary | full-disk)
+  own-temporaries | full-disk)
     e2e_write_saved_game "$E2E_WORK/crafted.svg" 7777 1000 3
     cp "$E2E_WORK/crafted.svg" "$E2E_TMP/crafted.orig"
-    if [ "$mode" = blocked-temporary ]; then
-      mkdir "$E2E_WORK/skarn25.hsc.tmp" "$E2E_WORK/crafted.svg.tmp"
+    if [ "$mode" = own-temporaries ]; then
+      mkdir "$E2E_TMP/elsewhere"
+      echo "a file of the player's, elsewhere" >"$E2E_TMP/elsewhere/victim"
+      cp "$E2E_TMP/elsewhere/victim" "$E2E_TMP/victim.orig"
+      ln -s "$E2E_TMP/elsewhere/victim" "$E2E_WORK/skarn25.hsc.tmp"
+      echo "notes of the player's" >"$E2E_WORK/crafted.svg.tmp"
+      cp "$E2E_WORK/crafted.svg.tmp" "$E2E_TMP/notes.orig"
     else
       # Fill what is left; the file system then refuses every new byte.
       dd if=/dev/zero of="$E2E_WORK/filler" bs=4096 2>/dev/null
@@ -78,6 +90,12 @@ case $mode in
   killed)
     e2e_write_saved_game "$E2E_WORK/last-life.svg" 5000 1 1
     ;;
+  linked-table)
+    e2e_write_saved_game "$E2E_WORK/last-life.svg" 5000 1 1
+    mkdir "$E2E_TMP/shared"
+    mv "$E2E_WORK/skarn25.hsc" "$E2E_TMP/shared/scores.hsc"
+    ln -s "$E2E_TMP/shared/scores.hsc" "$E2E_WORK/skarn25.hsc"
+    ;;
   *) e2e_fail "unknown mode $mode" ;;
 esac
 
@@ -86,7 +104,7 @@ e2e_find_window 20
 e2e_title_to_menu
 
 case $mode in
-  blocked-temporary | full-disk)
+  own-temporaries | full-disk)
     # The table in memory no longer matches the file: the program will try
     # to write it at the end.
     e2e_click 470 155
@@ -102,25 +120,56 @@ case $mode in
     records_choose_file ""
     e2e_wait_screen 10 overwrite is_alert "File Already Exists!" "Overwrite?"
     records_press Return
-    e2e_wait_screen 10 save-failed is_alert "Error Saving File"
-    records_press Return
+    if [ "$mode" = full-disk ]; then
+      e2e_wait_screen 10 save-failed is_alert "Error Saving File"
+      records_press Return
+    fi
     records_wait_playing
-    cmp "$E2E_TMP/crafted.orig" "$E2E_WORK/crafted.svg" || e2e_fail "the failed save changed crafted.svg"
+    if [ "$mode" = full-disk ]; then
+      cmp "$E2E_TMP/crafted.orig" "$E2E_WORK/crafted.svg" || e2e_fail "the failed save changed crafted.svg"
+    else
+      record=$(records_saved_record "$E2E_WORK/crafted.svg")
+      [[ $record == "score 7777 "* ]] || e2e_fail "the save over crafted.svg holds $record"
+    fi
 
     e2e_quit_game quit
     e2e_menu_to_exit
-    cmp "$E2E_TMP/table.orig" "$E2E_WORK/skarn25.hsc" || {
-      "$E2E_TOOL" hsc-dump "$E2E_WORK/skarn25.hsc"
-      e2e_fail "the table that could not be written replaced skarn25.hsc"
-    }
-    if [ "$mode" = blocked-temporary ]; then
-      for d in skarn25.hsc.tmp crafted.svg.tmp; do
-        [ -d "$E2E_WORK/$d" ] && [ -z "$(ls -A "$E2E_WORK/$d")" ] || e2e_fail "$d is no longer an empty folder"
-      done
-      records_expect_files skarn25.hsc crafted.svg skarn25.hsc.tmp crafted.svg.tmp
-    else
+    if [ "$mode" = full-disk ]; then
+      cmp "$E2E_TMP/table.orig" "$E2E_WORK/skarn25.hsc" || {
+        "$E2E_TOOL" hsc-dump "$E2E_WORK/skarn25.hsc"
+        e2e_fail "the table that could not be written replaced skarn25.hsc"
+      }
       records_expect_files skarn25.hsc crafted.svg filler filler-tail
+    else
+      [ -f "$E2E_WORK/skarn25.hsc" ] && [ ! -L "$E2E_WORK/skarn25.hsc" ] ||
+        e2e_fail "skarn25.hsc is no longer a plain file"
+      records_expect_table "$E2E_WORK/skarn25.hsc" "${DEFAULT_ROWS[@]}"
+      cmp "$E2E_TMP/victim.orig" "$E2E_TMP/elsewhere/victim" || e2e_fail "the file skarn25.hsc.tmp links to changed"
+      [ "$(readlink "$E2E_WORK/skarn25.hsc.tmp")" = "$E2E_TMP/elsewhere/victim" ] ||
+        e2e_fail "skarn25.hsc.tmp is no longer the player's link"
+      cmp "$E2E_TMP/notes.orig" "$E2E_WORK/crafted.svg.tmp" || e2e_fail "crafted.svg.tmp changed"
+      records_expect_files skarn25.hsc crafted.svg skarn25.hsc.tmp crafted.svg.tmp
     fi
+    ;;
+  linked-table)
+    e2e_menu_to_game
+    records_load last-life.svg
+    POINTER="$E2E_PARK_X $E2E_PARK_Y" e2e_wait_screen 40 name-box is_name_box
+    records_type Li
+    records_press Cyrillic_a 0.08
+    records_type nk
+    e2e_wait_screen 5 typed shows_typed_name Link
+    records_press Return 0.3
+    rows=("${table[@]:0:5}" "5000 1 Link" "${table[@]:5:9}")
+    e2e_wait_screen 10 new-entry is_high_scores "${rows[@]}"
+    e2e_click 200 435
+    e2e_wait_screen 10 menu is_menu
+    e2e_menu_to_exit
+    [ "$(readlink "$E2E_WORK/skarn25.hsc")" = "$E2E_TMP/shared/scores.hsc" ] ||
+      e2e_fail "skarn25.hsc is no longer the link to the shared table"
+    records_expect_table "$E2E_TMP/shared/scores.hsc" "${rows[@]}"
+    records_expect_files skarn25.hsc last-life.svg
+    [ "$(ls -A "$E2E_TMP/shared")" = scores.hsc ] || e2e_fail "the shared folder holds: $(ls -A "$E2E_TMP/shared")"
     ;;
   killed)
     e2e_menu_to_game
@@ -150,4 +199,4 @@ case $mode in
     records_expect_files skarn25.hsc last-life.svg
     ;;
 esac
-echo "ok: $mode lost neither the high-score table nor the saved game"
+echo "ok: $mode: the table and the saved game were written or kept whole, nothing else touched"

@@ -6,8 +6,10 @@
 # points, health 1000 and wave 3; the next F5 offers that file's name, and
 # saving over it asks first: Esc (Cancel) leaves the file byte for byte as it
 # was, OK replaces it with the running game, whose wave the game has by then
-# worked out from the score again (1). The game is then quit and the program
-# ends with status 0, leaving no temporary file behind.
+# worked out from the score again (1). A loaded file of a 30-character name
+# is offered whole by the next F5, and a named pipe chosen in F6 gives "Error
+# Opening File!" at once. The game is then quit and the program ends with
+# status 0, leaving no temporary file behind.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
@@ -61,7 +63,29 @@ records_press Return
 records_wait_playing
 expect_record "$E2E_WORK/crafted.svg" 7777 1 1000 1
 
+# A name longer than 19 characters is offered whole after a load, so F5
+# writes the game the player loaded rather than a new file of a cut name.
+long=abcdefghijklmnopqrstuvwxyz.svg
+e2e_write_saved_game "$E2E_WORK/$long" 2222 50 1
+records_load "$long"
+records_open_selector F5 "Save Game" "$long"
+records_choose_file ""
+e2e_wait_screen 10 overwrite-long is_alert "File Already Exists!" "Overwrite?"
+records_press Return
+records_wait_playing
+expect_record "$E2E_WORK/$long" 2222 1 50 1
+
+# A named pipe chosen in F6 is refused at once with the designed message;
+# opening it for reading would have waited for a writer.
+mkfifo "$E2E_WORK/pipe.svg"
+records_open_selector F6 "Load Game"
+records_choose_file pipe.svg
+e2e_wait_screen 10 pipe-refused is_alert "Error Opening File!"
+records_press Return
+records_wait_playing
+
 e2e_quit_game quit
 e2e_menu_to_exit
-records_expect_files crafted.svg untitled.svg skarn25.hsc skarn25.pcx
-echo "ok: F5 offered untitled.svg and wrote 45 bytes; the overwrite was asked, Cancel kept the file, OK replaced it"
+records_expect_files crafted.svg untitled.svg "$long" pipe.svg skarn25.hsc skarn25.pcx
+echo "ok: F5 offered untitled.svg and wrote 45 bytes; the overwrite was asked, Cancel kept the file, OK replaced it;" \
+  "a 30-character name was offered whole; a pipe was refused"

@@ -182,10 +182,11 @@ TEST(HighScoreFile, FailedReplacementKeepsTheEarlierFile) {
 
   // The temporary cannot be created beside it.
   put_file(path, earlier);
-  ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
-  EXPECT_EQ(write_high_scores_file(path.c_str()), RECORD_CANNOT_OPEN);
+  {
+    NoFreeDescriptors none;
+    EXPECT_EQ(write_high_scores_file(path.c_str()), RECORD_CANNOT_OPEN);
+  }
   EXPECT_EQ(file_bytes(path), earlier);
-  rmdir((path + ".tmp").c_str());
 
   // The disk fills up part way through the write.
   {
@@ -193,7 +194,7 @@ TEST(HighScoreFile, FailedReplacementKeepsTheEarlierFile) {
     EXPECT_EQ(write_high_scores_file(path.c_str()), RECORD_WRITE_FAILED);
   }
   EXPECT_EQ(file_bytes(path), earlier);
-  EXPECT_FALSE(exists(path + ".tmp"));
+  EXPECT_EQ(folder_names(dir.root), std::vector<std::string>{"skarn25.hsc"});  // no temporary left
 
   // No folder to write in at all: nothing is created.
   const std::string nowhere = dir.path("gone/skarn25.hsc");
@@ -211,7 +212,7 @@ TEST(HighScoreFile, ShutdownSkipsAnUnwritableFileSilently) {
     write_high_scores();
   }
   EXPECT_EQ(file_bytes(HIGH_SCORE_FILE), earlier);
-  EXPECT_FALSE(exists(HIGH_SCORE_FILE ".tmp"));
+  EXPECT_EQ(folder_names(dir.root), std::vector<std::string>{HIGH_SCORE_FILE});
 }
 
 TEST(HighScoreFile, ReplacementKeepsTheFilePermissions) {

@@ -3,12 +3,14 @@
 // switch, and a file-size limit that makes writes fail as on a full disk.
 #pragma once
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -73,3 +75,29 @@ struct FileSizeLimit {
     signal(SIGXFSZ, saved_handler);
   }
 };
+
+// No new file descriptor can be had while this lives (EMFILE), so no file can
+// be opened or created, also for root.
+struct NoFreeDescriptors {
+  struct rlimit saved;
+  NoFreeDescriptors() {
+    getrlimit(RLIMIT_NOFILE, &saved);
+    struct rlimit none = {0, saved.rlim_max};
+    setrlimit(RLIMIT_NOFILE, &none);
+  }
+  ~NoFreeDescriptors() { setrlimit(RLIMIT_NOFILE, &saved); }
+};
+
+// The names in a folder, sorted, hidden ones included ("." and ".." not).
+inline std::vector<std::string> folder_names(const std::string &dir) {
+  std::vector<std::string> names;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (const struct dirent *e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}

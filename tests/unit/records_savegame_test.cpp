@@ -113,12 +113,13 @@ TEST(SavedGameFile, FailedSaveKeepsTheEarlierFile) {
     EXPECT_EQ(save_game_file(path.c_str(), now), RECORD_WRITE_FAILED);
   }
   EXPECT_EQ(file_bytes(path), earlier);
-  EXPECT_FALSE(exists(path + ".tmp"));
+  EXPECT_EQ(folder_names(dir.root), std::vector<std::string>{"keep.svg"});  // no temporary left
 
-  ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
-  EXPECT_EQ(save_game_file(path.c_str(), now), RECORD_CANNOT_OPEN);
+  {
+    NoFreeDescriptors none;  // the temporary cannot be made
+    EXPECT_EQ(save_game_file(path.c_str(), now), RECORD_CANNOT_OPEN);
+  }
   EXPECT_EQ(file_bytes(path), earlier);
-  rmdir((path + ".tmp").c_str());
 
   // A folder at the chosen path is never replaced by a file.
   const std::string folder = dir.path("folder.svg");
@@ -127,30 +128,33 @@ TEST(SavedGameFile, FailedSaveKeepsTheEarlierFile) {
   struct stat st;
   ASSERT_EQ(stat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_FALSE(exists(folder + ".tmp"));
+  EXPECT_EQ(folder_names(dir.root), (std::vector<std::string>{"folder.svg", "keep.svg"}));
 
   ASSERT_EQ(save_game_file(path.c_str(), now), RECORD_OK);
   EXPECT_EQ(file_bytes(path), image_of(now));
 }
 
-TEST(SavedGameName, NextSaveOffersTheFileNameCutToTheField) {
+TEST(SavedGameName, NextSaveOffersTheWholeFileName) {
   EXPECT_STREQ(current_game_name, "untitled.svg");  // nothing saved or loaded yet
+  const std::string longest(255, 'n');  // the most the selector's buffer returns
   struct Case {
-    const char *path, *name;
+    std::string path, name;
   };
   const Case cases[] = {
       {"game.svg", "game.svg"},
       {"/home/pat/saves/deep/run1.svg", "run1.svg"},
       {"../other/a.svg", "a.svg"},
       {"exactly-19-chars.sv", "exactly-19-chars.sv"},
-      {"/x/a-name-of-twenty-five.svg", "a-name-of-twenty-fi"},
+      {"/x/a-name-of-twenty-five.svg", "a-name-of-twenty-five.svg"},
+      {"abcdefghijklmnopqrstuvwxyz.svg", "abcdefghijklmnopqrstuvwxyz.svg"},
       {"/x/yy/zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz.svg",
-       "zzzzzzzzzzzzzzzzzzz"},
+       "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz.svg"},
+      {longest, longest},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);
-    take_game_name(c.path);
-    EXPECT_STREQ(current_game_name, c.name);
+    take_game_name(c.path.c_str());
+    EXPECT_EQ(current_game_name, c.name);
     EXPECT_LT(strlen(current_game_name), sizeof current_game_name);
   }
   take_game_name("untitled.svg");

@@ -5,6 +5,9 @@
 // only when both swapped objects are of the kind their new places want;
 // nothing crashes (the sanitizer build runs this too).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -165,4 +168,156 @@ TEST(HostileDataFiles, AnObjectTypedAsTheEndMarkerIsRefused) {
   char why[200] = "";
   EXPECT_EQ(load_catalogued(CATALOGUE_SOUNDS, catalogue_sounds, why, sizeof why), nullptr);
   EXPECT_STREQ(why, "sounds.dat: object 1 is a kind of object the game does not read");
+}
+
+namespace {
+
+void put_be(std::vector<unsigned char> &b, int64_t v, int bytes) {
+  for (int k = bytes - 1; k >= 0; k--) b.push_back(static_cast<unsigned char>(v >> (8 * k)));
+}
+
+// One object as a file holds it: no properties, its type, one plain chunk.
+// `stored`/`length` default to the payload's size.
+std::vector<unsigned char> object_bytes(uint32_t type, const std::vector<unsigned char> &payload,
+                                        int64_t stored = -1, int64_t length = -1) {
+  std::vector<unsigned char> o;
+  put_be(o, type, 4);
+  put_be(o, stored < 0 && length < 0 ? int64_t(payload.size()) : stored, 4);
+  put_be(o, stored < 0 && length < 0 ? int64_t(payload.size()) : length, 4);
+  o.insert(o.end(), payload.begin(), payload.end());
+  return o;
+}
+
+std::vector<unsigned char> appended(std::vector<unsigned char> b, const std::vector<unsigned char> &object) {
+  const uint32_t count = be32(b, 8) + 1;
+  for (int k = 0; k < 4; k++) b[8 + k] = static_cast<unsigned char>(count >> (24 - 8 * k));
+  b.insert(b.end(), object.begin(), object.end());
+  return b;
+}
+
+// Object `i` (its properties kept) made into `object`.
+std::vector<unsigned char> replaced(const std::vector<unsigned char> &b, int i,
+                                    const std::vector<unsigned char> &object) {
+  const Layout l = layout_of(b);
+  std::vector<unsigned char> out(b.begin(), b.begin() + l.type_at[i]);
+  out.insert(out.end(), object.begin(), object.end());
+  out.insert(out.end(), b.begin() + l.start[i + 1], b.end());
+  return out;
+}
+
+std::vector<unsigned char> bitmap(int bits, int w, int h, size_t pixel_bytes) {
+  std::vector<unsigned char> p;
+  put_be(p, bits, 2);
+  put_be(p, w, 2);
+  put_be(p, h, 2);
+  p.resize(p.size() + pixel_bytes, 0x5A);
+  return p;
+}
+
+// A MIDI object: divisions, then 32 tracks of a length and that many bytes.
+std::vector<unsigned char> midi(int32_t first_track_length, size_t first_track_bytes) {
+  std::vector<unsigned char> p;
+  put_be(p, 96, 2);
+  put_be(p, first_track_length, 4);
+  p.resize(p.size() + first_track_bytes, 0x90);
+  for (int t = 1; t < 32; t++) put_be(p, 0, 4);
+  return p;
+}
+
+std::vector<unsigned char> property(uint32_t id, int32_t length, size_t bytes) {
+  std::vector<unsigned char> p;
+  put_be(p, DAT_PROPERTY, 4);
+  put_be(p, id, 4);
+  put_be(p, length, 4);
+  p.resize(p.size() + bytes, 'n');
+  return p;
+}
+
+}  // namespace
+
+// The game reads only the catalogued positions; objects past them, or where
+// any object will do, are left alone whatever they are, as long as the
+// loader can take them without reading past what the file holds.
+TEST(HostileDataFiles, ObjectsTheGameNeverReadsAreLeftAloneIfSafeToLoad) {
+  TempFolder dir;
+  InFolder here(dir.root);
+  const std::vector<unsigned char> plain = file_bytes(run_path("graphics.dat"));
+  const int past = CATALOGUE_GRAPHICS.count;
+  ASSERT_EQ(static_cast<int>(be32(plain, 8)), past) << "the generated file ends at the catalogue";
+  ASSERT_EQ(catalogue_graphics(0).kind, OBJ_ANY);
+  ASSERT_EQ(catalogue_graphics(GFX_ARROW_DOWN).kind, OBJ_BITMAP);
+  const std::string at_past = "graphics.dat: object " + std::to_string(past);
+  struct Case {
+    const char *what;
+    std::vector<unsigned char> bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a 16-bit picture and a MIDI piece past the catalogue",
+       appended(appended(plain, object_bytes(DAT_BITMAP, bitmap(16, 8, 4, 64))), object_bytes(DAT_MIDI, midi(4, 4))),
+       "ok"},
+      {"pictures of 15, 24 and 32 bits past the catalogue",
+       appended(appended(appended(plain, object_bytes(DAT_BITMAP, bitmap(15, 3, 3, 18))),
+                         object_bytes(DAT_BITMAP, bitmap(24, 3, 3, 27))),
+                object_bytes(DAT_BITMAP, bitmap(32, 3, 3, 36))),
+       "ok"},
+      {"a 16-bit picture where any object will do", replaced(plain, 0, object_bytes(DAT_BITMAP, bitmap(16, 2, 2, 8))),
+       "ok"},
+      {"a MIDI piece where any object will do", replaced(plain, 0, object_bytes(DAT_MIDI, midi(0, 0))), "ok"},
+      {"a 16-bit picture where a picture is drawn",
+       replaced(plain, GFX_ARROW_DOWN, object_bytes(DAT_BITMAP, bitmap(16, 30, 30, 1800))),
+       "graphics.dat: object 2 is not an 8-bit picture"},
+      {"a 16-bit picture past the catalogue short of its pixels",
+       appended(plain, object_bytes(DAT_BITMAP, bitmap(16, 100, 100, 64))), at_past + " is cut short"},
+      {"a picture of a depth the loader does not know",
+       appended(plain, object_bytes(DAT_BITMAP, bitmap(12, 2, 2, 8))),
+       at_past + " is a picture of a depth the game cannot check"},
+      {"a MIDI track longer than the object", appended(plain, object_bytes(DAT_MIDI, midi(1 << 30, 4))),
+       at_past + " is cut short"},
+      {"a MIDI track of negative length", appended(plain, object_bytes(DAT_MIDI, midi(-3, 0))),
+       at_past + " has an impossible track length"},
+      {"a nested data file past the catalogue", appended(plain, object_bytes(DAT_FILE, {0, 0, 0, 0})),
+       at_past + " is a kind of object the game does not read"},
+      {"a negative length from damage", appended(plain, object_bytes(DAT_DATA, {1, 2, 3, 4}, 1 << 30, -4)),
+       at_past + " has an impossible length (-4)"},
+      {"the smallest length of all", appended(plain, object_bytes(DAT_DATA, {1, 2, 3, 4}, 4, INT32_MIN)),
+       at_past + " has an impossible length (-2147483648)"},
+      {"an object packed on its own", appended(plain, object_bytes(DAT_DATA, {1, 2, 3, 4}, 4, -40)),
+       at_past + " is compressed on its own, which the game does not read"},
+      {"a property of negative length",
+       [&] {
+         std::vector<unsigned char> o = property(DAT_NAME, -2, 0);
+         const std::vector<unsigned char> rest = object_bytes(DAT_DATA, {1});
+         o.insert(o.end(), rest.begin(), rest.end());
+         return appended(plain, o);
+       }(),
+       at_past + " has a property of impossible length (-2)"},
+      {"a property longer than the file", appended(plain, property(DAT_NAME, 1 << 20, 2)),
+       "graphics.dat: the file is cut short at object " + std::to_string(past)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(load_as(DATA_FILE_CATALOGUES[1], c.bytes), c.message);
+  }
+}
+
+// A pipe where a data file should be would hold the first read until another
+// process writes into it: it is refused by name at once.
+TEST(HostileDataFiles, ADataFileThatIsNotARegularFileIsRefusedAtOnce) {
+  TempFolder dir;
+  InFolder here(dir.root);
+  ASSERT_EQ(mkfifo("graphics.dat", 0644), 0);
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(5);
+    char why[200] = "";
+    const bool refused = load_catalogued(CATALOGUE_GRAPHICS, catalogue_graphics, why, sizeof why) == nullptr &&
+                         strcmp(why, "graphics.dat: not a regular file") == 0;
+    if (!refused) fprintf(stderr, "child: %s\n", why);
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << " (SIGALRM: it blocked)";
 }

@@ -1,8 +1,8 @@
 // dat-list and dat-edit: a data file read object by object as raw bytes
 // (properties, type, stored chunk) and written back as an uncompressed file.
 // Nothing is decoded, so an edited file differs from the original only where
-// the edit says: fewer objects, two objects swapped, or one object's bytes
-// replaced. The end-to-end tests make damaged data files with it.
+// the edit says: fewer objects, two objects swapped, one object's bytes
+// replaced, or an object appended. The end-to-end tests make damaged data files with it.
 #include <allegro.h>
 
 #include <cstdio>
@@ -156,6 +156,18 @@ int cmd_dat_edit(int argc, char **argv) {
       }
       target->bytes = bytes;
       target->stored = target->expanded = static_cast<int32_t>(bytes.size());
+      a += 3;
+    } else if (op == "append" && a + 2 < argc && strlen(argv[a + 1]) == 4) {
+      // A new last object of the given four-letter type, its chunk the file's bytes.
+      RawObject o;
+      const char *t = argv[a + 1];
+      o.type = DAT_ID(t[0], t[1], t[2], t[3]);
+      if (!read_file(argv[a + 2], o.bytes)) {
+        fprintf(stderr, "append: no file %s\n", argv[a + 2]);
+        return 1;
+      }
+      o.stored = o.expanded = static_cast<int32_t>(o.bytes.size());
+      objects.push_back(o);
       a += 3;
     } else {
       fprintf(stderr, "dat-edit: bad operation %s\n", argv[a]);

@@ -23,7 +23,7 @@ const Command commands[] = {
     {"hsc-dump", cmd_hsc_dump, "hsc-dump FILE"},
     {"dat-list", cmd_dat_list, "dat-list FILE"},
     {"dat-edit", cmd_dat_edit,
-     "dat-edit IN OUT (keep N | swap I J | replace NAME FILE)..."},
+     "dat-edit IN OUT (keep N | swap I J | replace NAME FILE | append TYPE FILE)..."},
     {"svg-dump", cmd_svg_dump, "svg-dump FILE"},
     {"hsc-write", cmd_hsc_write, "hsc-write FILE < 15 lines \"score wave name\""},
     {"gui-text", cmd_gui_text, "gui-text SHOT.pcx COLOUR TEXT"},
