@@ -36,6 +36,8 @@ const Command commands[] = {
     {"scene", cmd_scene, "scene SHOT.pcx SKARN2.dat"},
     {"scenes", cmd_scenes, "scenes SKARN2.dat SHOT.pcx..."},
     {"wav-bursts", cmd_wav_bursts, "wav-bursts FILE.wav [GAP_MS [LEVEL]]"},
+    {"wav-music", cmd_wav_music, "wav-music CAPTURE.wav MODULE"},
+    {"mod-seconds", cmd_mod_seconds, "mod-seconds MODULE"},
 };
 
 void usage() {
