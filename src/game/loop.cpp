@@ -79,6 +79,10 @@ int ask_quit() {
 }
 
 int game_pass() {
+  // With no tick due the frame would be the one already on the screen:
+  // drawing and presenting it again only cost the game and the X server a
+  // core, so the pass waits for the timer instead.
+  while (game_time.load() <= 0) rest(1);
   poll_keys();
   poll_joystick();
   run_due_ticks();
