@@ -3,9 +3,11 @@
  * title picture and its buttons, then calls fade_in: the first call to
  * fade_in is therefore the moment the first title frame stands complete on
  * the screen, before the half-second fade that shows it. The probe writes
- * that moment (CLOCK_MONOTONIC, in nanoseconds, as decimal text) to the file
+ * that moment (CLOCK_MONOTONIC, then CLOCK_REALTIME for shell scripts, in
+ * nanoseconds, as decimal text) to the file
  * descriptor named by SKARN_PROBE_FD and ends the process at once: the
- * benchmark needs nothing after it. Without SKARN_PROBE_FD it only forwards.
+ * benchmark needs nothing after it; with SKARN_PROBE_GO_ON set it reports the
+ * first call only and the game goes on. Without SKARN_PROBE_FD it only forwards.
  * Called by bench_startup.cpp. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -21,13 +23,18 @@ typedef void (*fade_in_fn)(const void *p, int speed);
 void fade_in(const void *p, int speed) {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
+  static int reported = 0;
   const char *fd_text = getenv("SKARN_PROBE_FD");
-  if (fd_text && *fd_text) {
-    char line[32];
-    int n = snprintf(line, sizeof line, "%lld\n",
-                     (long long)now.tv_sec * 1000000000LL + (long long)now.tv_nsec);
+  if (fd_text && *fd_text && !reported) {
+    struct timespec wall;
+    clock_gettime(CLOCK_REALTIME, &wall);
+    char line[64];
+    int n = snprintf(line, sizeof line, "%lld %lld\n",
+                     (long long)now.tv_sec * 1000000000LL + (long long)now.tv_nsec,
+                     (long long)wall.tv_sec * 1000000000LL + (long long)wall.tv_nsec);
     if (write(atoi(fd_text), line, (size_t)n) < 0) _exit(3);
-    _exit(0);
+    reported = 1;
+    if (!getenv("SKARN_PROBE_GO_ON")) _exit(0);
   }
   fade_in_fn real = (fade_in_fn)dlsym(RTLD_NEXT, "fade_in");
   if (real) real(p, speed);

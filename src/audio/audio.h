@@ -26,7 +26,13 @@ constexpr int THEME_START_VOLUME = 50;  // module volume every theme start sets
 int install_mod(int voices);
 // Loads a module from a path "file#object" or "file" (trailing blanks of the
 // file part are dropped); null when it cannot be read or is not a module.
+// A module is played through once (in a child process with a time limit)
+// before it is taken; load_mod waits for that trial.
 Module *load_mod(const char *path);
+// As load_mod, but returns as soon as the file is read, while the trial runs
+// on: play_mod then starts it once the trial has passed (mod_render waits for
+// the verdict); a refused module stays silent. Null when it cannot be read.
+Module *load_mod_tried_later(const char *path);
 // 0..255 (clamped), applies at once and to later starts.
 void set_mod_volume(int volume);
 // Starts from the beginning (stopping any other); loop non-zero loops for ever.
@@ -43,7 +49,7 @@ void destroy_mod(Module *mod);
 void mod_render(unsigned short *out, int frames);
 constexpr int MOD_RATE = 44100;  // frames per second the player renders
 
-// Stops the background stream and its timer callback (the module player
+// Stops the background stream and its refill thread (the module player
 // stays usable, silently, until install_mod starts them again). Runs by
 // itself when Allegro shuts down; tests call it before remove_sound.
 void remove_mod();

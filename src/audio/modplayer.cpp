@@ -1,41 +1,61 @@
-// The module player: libxmp renders the theme into an Allegro audio stream,
-// refilled from a 10 ms timer callback, so the music plays in the background
-// while samples from play_sample mix over it. Start-up calls install_mod,
-// the theme start (theme.cpp) loads, sets the volume and plays, the options
-// screen and shutdown stop.
+// The module player: libxmp renders the theme into an Allegro audio stream
+// from a refill thread of the player's own, so the music plays in the
+// background while samples from play_sample mix over it. Start-up calls
+// install_mod, the theme start (theme.cpp) loads, sets the volume and plays,
+// the options screen and shutdown stop.
 //
-// One mutex guards the playing module's libxmp context and the playing
-// state. The timer callback shares Allegro's one timer thread with the
-// game's tick, so it never waits for that mutex: when the main thread holds
-// it (starting or stopping the music) the callback skips a turn and the
-// stream's other buffers cover the gap.
+// The stream holds about 0.4 s of music ahead of what is heard: a busy
+// machine can keep the refill thread (and the sound driver's own thread,
+// which then mixes several fragments in a burst) off the processor for well
+// over 50 ms, and with less queued the mixer would play a half of the stream
+// again that had not been refilled yet (a hiccup every few seconds). So much
+// music ahead would make a volume change late, so the volume is applied to
+// what is queued as well: every rendered frame is kept unscaled beside the
+// stream, and a change rescales the whole stream at once.
+//
+// One mutex guards the playing module's libxmp context, the playing state and
+// the stream's contents.
 #include <allegro.h>
 #include <allegro/internal/aintern.h>  // _add_exit_func: stop before the sound driver goes
 #include <xmp.h>
 
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "audio/audio.h"
 
 // A loaded module keeps a libxmp context of its own, so loading (slow: the
 // whole file is parsed) happens outside the lock and a start only rewinds.
+// A module still on trial (load_mod_tried_later) holds its bytes and the
+// trial's process instead; its context comes once the trial has passed.
 struct Module {
   xmp_context ctx = nullptr;
+  std::vector<unsigned char> bytes;
+  pid_t trial = 0;
+  uint64_t print = 0;
 };
 
 namespace {
 
-constexpr int kStreamFrames = 1024;  // frames per stream buffer, ~23 ms
+// Frames per stream half: 8,192 frames (186 ms) a half, so between 186 and
+// 372 ms are queued. Measured with two CPU-bound processes beside the game:
+// 2,048-frame halves repeated blocks every few seconds.
+constexpr int kStreamFrames = 8192;
 constexpr int kRefillMs = 10;
 // libxmp scales each channel well below full scale; doubling its output
 // brings a full mix near full scale. The theme is mixed for this setting.
@@ -46,22 +66,30 @@ constexpr unsigned short kSilence = 0x8000;  // unsigned 16-bit zero level
 std::mutex guard;
 Module *current = nullptr;  // the module started last; it may have stopped since
 bool playing = false;
+bool waiting_for_trial = false;  // play_mod was called on `current` while on trial
 bool looping = false;
 int volume = 255;
 AUDIOSTREAM *stream = nullptr;
+std::vector<int16_t> unscaled;  // what the stream holds, before the volume
 
-// The one rendering path, for the stream and for mod_render alike. The
-// caller holds `guard`.
-void render_locked(unsigned short *out, int frames) {
+std::thread refiller;
+std::condition_variable wake_refiller;
+bool refiller_quit = false;  // guarded by `guard`
+
+unsigned short scaled(int16_t v) { return static_cast<unsigned short>(v * volume / 255 + 0x8000); }
+
+// The one rendering path, for the stream and for mod_render alike: renders
+// into `pcm` (signed) and writes it scaled by the volume to `out`; the two
+// may be the same memory. The caller holds `guard`.
+void render_locked(unsigned short *out, int16_t *pcm, int frames) {
   if (playing) {
-    int16_t *pcm = reinterpret_cast<int16_t *>(out);
     if (xmp_play_buffer(current->ctx, pcm, frames * 4, looping ? 0 : 1) == 0) {
-      for (int i = 0; i < frames * 2; i++)
-        out[i] = static_cast<unsigned short>(pcm[i] * volume / 255 + 0x8000);
+      for (int i = 0; i < frames * 2; i++) out[i] = scaled(pcm[i]);
       return;
     }
     playing = false;  // a module played once has reached its end
   }
+  std::fill(pcm, pcm + frames * 2, int16_t{0});
   std::fill(out, out + frames * 2, kSilence);
 }
 
@@ -71,35 +99,36 @@ void silence_stream_locked() {
   if (!stream) return;
   unsigned short *d = static_cast<unsigned short *>(stream->samp->data);
   std::fill(d, d + stream->samp->len * 2, kSilence);
+  std::fill(unscaled.begin(), unscaled.end(), int16_t{0});
+}
+
+// A volume change applies to the music already queued too.
+void rescale_stream_locked() {
+  if (!stream) return;
+  unsigned short *d = static_cast<unsigned short *>(stream->samp->data);
+  for (size_t i = 0; i < unscaled.size(); i++) d[i] = scaled(unscaled[i]);
 }
 
 void stop_locked() {
   playing = false;
+  waiting_for_trial = false;
   silence_stream_locked();
-}
-
-void refill_stream() {
-  std::unique_lock<std::mutex> hold(guard, std::try_to_lock);
-  if (!hold.owns_lock() || !stream) return;
-  while (void *buf = get_audio_stream_buffer(stream)) {
-    render_locked(static_cast<unsigned short *>(buf), kStreamFrames);
-    free_audio_stream_buffer(stream);
-  }
 }
 
 bool real_sound_driver() { return digi_driver && digi_driver->id != DIGI_NONE; }
 
 // A crafted module can send libxmp into an endless loop (or a crash) while it
-// renders. On the timer thread that would stop the game's clock and hang
-// shutdown in stop_mod, so a module is first played once through, in a child
-// process with a time limit, and refused unless that ends well. The limit is
-// on processor time, so a busy machine (or a run under Valgrind) does not
-// refuse a sound module; a wall-clock limit stops a child that cannot get
-// the processor at all. The last module that passed is remembered, so
-// restarting the theme costs nothing.
+// renders. On the refill thread that would hang shutdown in stop_mod, so a
+// module is first played once through, in a child process with a time limit,
+// and refused unless that ends well. The limit is on processor time, so a
+// busy machine (or a run under Valgrind) does not refuse a sound module; a
+// wall-clock limit stops a child that cannot get the processor at all. The
+// last module that passed is remembered, so restarting the theme costs
+// nothing.
 constexpr rlim_t kTrialCpuSeconds = 5;      // the theme needs about 0.4 s
 constexpr unsigned kTrialWallSeconds = 30;
 constexpr long kTrialSongSeconds = 180;     // music played through at most
+std::atomic<uint64_t> passed{0};            // fingerprint of the last module that passed
 
 uint64_t fingerprint(const unsigned char *bytes, long size) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -107,35 +136,110 @@ uint64_t fingerprint(const unsigned char *bytes, long size) {
   return h ^ static_cast<uint64_t>(size);
 }
 
-bool plays_through(const unsigned char *bytes, long size) {
-  static uint64_t passed = 0;
-  const uint64_t print = fingerprint(bytes, size);
-  if (passed != 0 && print == passed) return true;
+// Starts the trial of `bytes` in a child process; its pid, or -1.
+pid_t start_trial(const std::vector<unsigned char> &bytes) {
+  const pid_t parent = getpid();
   const pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    // Only libxmp runs here; the library's handlers must not touch the
-    // parent's display connection should the module crash the player.
-    for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
-    const struct rlimit cpu = {kTrialCpuSeconds, kTrialCpuSeconds + 1};
-    setrlimit(RLIMIT_CPU, &cpu);
-    alarm(kTrialWallSeconds);
-    xmp_context ctx = xmp_create_context();
-    if (!ctx || xmp_load_module_from_memory(ctx, const_cast<unsigned char *>(bytes), size) != 0 ||
-        xmp_start_player(ctx, MOD_RATE, 0) != 0)
-      _exit(1);
-    static int16_t pcm[kStreamFrames * 2];
-    for (long frames = 0; frames < MOD_RATE * kTrialSongSeconds; frames += kStreamFrames)
-      if (xmp_play_buffer(ctx, pcm, sizeof pcm, 1) != 0) break;  // the song's end
-    _exit(0);
-  }
+  if (pid != 0) return pid < 0 ? -1 : pid;
+  // Only libxmp runs here; the library's handlers must not touch the
+  // parent's display connection should the module crash the player.
+  for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
+  // A game that ends (or is killed) while the title fades in takes its
+  // trial with it.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+  const struct rlimit cpu = {kTrialCpuSeconds, kTrialCpuSeconds + 1};
+  setrlimit(RLIMIT_CPU, &cpu);
+  alarm(kTrialWallSeconds);
+  xmp_context ctx = xmp_create_context();
+  if (!ctx ||
+      xmp_load_module_from_memory(ctx, const_cast<unsigned char *>(bytes.data()),
+                                  static_cast<long>(bytes.size())) != 0 ||
+      xmp_start_player(ctx, MOD_RATE, 0) != 0)
+    _exit(1);
+  static int16_t pcm[1024 * 2];
+  for (long frames = 0; frames < MOD_RATE * kTrialSongSeconds; frames += 1024)
+    if (xmp_play_buffer(ctx, pcm, sizeof pcm, 1) != 0) break;  // the song's end
+  _exit(0);
+}
+
+enum class Trial { kRunning, kPassed, kRefused };
+
+// The verdict of the trial `pid`; with `wait` false, kRunning while it runs.
+Trial trial_verdict(pid_t pid, bool wait) {
   int status = 0;
   pid_t got;
-  while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  while ((got = waitpid(pid, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
   }
-  const bool ok = got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (ok) passed = print;
-  return ok;
+  if (got == 0) return Trial::kRunning;
+  return got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Trial::kPassed : Trial::kRefused;
+}
+
+xmp_context context_of(const std::vector<unsigned char> &bytes) {
+  xmp_context ctx = xmp_create_context();
+  if (!ctx) return nullptr;
+  if (xmp_load_module_from_memory(ctx, const_cast<unsigned char *>(bytes.data()),
+                                  static_cast<long>(bytes.size())) != 0) {
+    xmp_free_context(ctx);
+    return nullptr;
+  }
+  return ctx;
+}
+
+// Reads the whole module at `path` into `bytes`; false when it cannot.
+bool read_module(const char *path, std::vector<unsigned char> &bytes) {
+  char clean[1024];
+  if (!path || module_path(path, clean, sizeof clean) != 0) return false;
+  const uint64_t size = file_size_ex(clean);
+  if (size == 0 || size > static_cast<uint64_t>(kLargestModule)) return false;
+  PACKFILE *f = pack_fopen(clean, F_READ);
+  if (!f) return false;
+  bytes.resize(size);
+  const long got = pack_fread(bytes.data(), static_cast<long>(size), f);
+  pack_fclose(f);
+  return got == static_cast<long>(size);
+}
+
+void start_locked(Module *mod) {
+  if (xmp_start_player(mod->ctx, MOD_RATE, 0) != 0) return;
+  xmp_set_player(mod->ctx, XMP_PLAYER_AMP, kAmplify);
+  playing = true;
+}
+
+// Ends the trial of the module waiting to play once it has a verdict (with
+// `wait`, waits for it) and starts the module when it passed.
+void settle_trial_locked(bool wait) {
+  if (!waiting_for_trial || current->trial <= 0) return;
+  const Trial verdict = trial_verdict(current->trial, wait);
+  if (verdict == Trial::kRunning) return;
+  current->trial = 0;
+  waiting_for_trial = false;
+  if (verdict == Trial::kPassed) {
+    passed = current->print;
+    current->ctx = context_of(current->bytes);
+  }
+  std::vector<unsigned char>().swap(current->bytes);
+  if (current->ctx) start_locked(current);
+}
+
+void refill_stream_locked() {
+  while (void *buf = get_audio_stream_buffer(stream)) {
+    unsigned short *out = static_cast<unsigned short *>(buf);
+    const size_t at = static_cast<size_t>(out - static_cast<unsigned short *>(stream->samp->data));
+    render_locked(out, unscaled.data() + at, kStreamFrames);
+    free_audio_stream_buffer(stream);
+  }
+}
+
+// The refill thread: tops the stream up every few milliseconds and starts a
+// module whose trial has passed.
+void refill_loop() {
+  std::unique_lock<std::mutex> hold(guard);
+  while (!refiller_quit) {
+    settle_trial_locked(false);
+    refill_stream_locked();
+    wake_refiller.wait_for(hold, std::chrono::milliseconds(kRefillMs));
+  }
 }
 
 }  // namespace
@@ -144,17 +248,20 @@ int install_mod(int voices) {
   // libxmp mixes every module channel itself into one stereo stream, so the
   // stream takes one voice and the rest stay free for sound effects.
   (void)voices;
-  {
-    std::lock_guard<std::mutex> hold(guard);
-    if (stream || !real_sound_driver()) return 0;  // no device: silent, not an error
-    stream = play_audio_stream(kStreamFrames, 16, TRUE, MOD_RATE, 255, 128);
-    if (!stream) return 0;  // no free voice: the music stays silent
-    silence_stream_locked();
-  }
-  if (install_int(refill_stream, kRefillMs) != 0) {
-    remove_mod();
-    return 0;
-  }
+  std::lock_guard<std::mutex> hold(guard);
+  if (stream || !real_sound_driver()) return 0;  // no device: silent, not an error
+  stream = play_audio_stream(kStreamFrames, 16, TRUE, MOD_RATE, 255, 128);
+  if (!stream) return 0;  // no free voice: the music stays silent
+  unscaled.assign(static_cast<size_t>(stream->samp->len) * 2, 0);
+  silence_stream_locked();
+  refiller_quit = false;
+  // Signals go to the game's other threads: a handler that shuts the
+  // library down on this thread would wait here for the thread itself.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  refiller = std::thread(refill_loop);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   _add_exit_func(remove_mod, "remove_mod");
   return 0;
 }
@@ -162,12 +269,17 @@ int install_mod(int voices) {
 void remove_mod() {
   AUDIOSTREAM *old;
   {
-    // Once `stream` is null under the lock, no callback touches the stream.
     std::lock_guard<std::mutex> hold(guard);
     old = stream;
+    refiller_quit = true;
+  }
+  wake_refiller.notify_all();
+  // The thread is gone before the stream it fills.
+  if (refiller.joinable()) refiller.join();
+  {
+    std::lock_guard<std::mutex> hold(guard);
     stream = nullptr;
   }
-  remove_int(refill_stream);
   _remove_exit_func(remove_mod);
   if (old) stop_audio_stream(old);
 }
@@ -184,44 +296,52 @@ int module_path(const char *path, char *out, int size) {
 }
 
 Module *load_mod(const char *path) {
-  char clean[1024];
-  if (!path || module_path(path, clean, sizeof clean) != 0) return nullptr;
-  const uint64_t size = file_size_ex(clean);
-  if (size == 0 || size > static_cast<uint64_t>(kLargestModule)) return nullptr;
-  PACKFILE *f = pack_fopen(clean, F_READ);
-  if (!f) return nullptr;
-  std::vector<unsigned char> bytes(size);
-  const long got = pack_fread(bytes.data(), static_cast<long>(size), f);
-  pack_fclose(f);
-  if (got != static_cast<long>(size)) return nullptr;
-  if (!plays_through(bytes.data(), static_cast<long>(size))) return nullptr;
-
-  xmp_context ctx = xmp_create_context();
-  if (!ctx) return nullptr;
-  if (xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(size)) != 0) {
-    xmp_free_context(ctx);
-    return nullptr;
+  Module *mod = load_mod_tried_later(path);
+  if (!mod || mod->ctx) return mod;
+  // Nothing else knows this module yet: no lock while the trial runs.
+  const Trial verdict = trial_verdict(mod->trial, true);
+  mod->trial = 0;
+  if (verdict == Trial::kPassed) {
+    passed = mod->print;
+    mod->ctx = context_of(mod->bytes);
   }
+  std::vector<unsigned char>().swap(mod->bytes);
+  if (mod->ctx) return mod;
+  delete mod;
+  return nullptr;
+}
+
+Module *load_mod_tried_later(const char *path) {
+  std::vector<unsigned char> bytes;
+  if (!read_module(path, bytes)) return nullptr;
   Module *mod = new Module;
-  mod->ctx = ctx;
-  return mod;
+  mod->print = fingerprint(bytes.data(), static_cast<long>(bytes.size()));
+  if (mod->print == passed) {
+    mod->ctx = context_of(bytes);
+  } else {
+    mod->trial = start_trial(bytes);
+    mod->bytes.swap(bytes);
+  }
+  if (mod->ctx || mod->trial > 0) return mod;
+  delete mod;
+  return nullptr;
 }
 
 void set_mod_volume(int v) {
   std::lock_guard<std::mutex> hold(guard);
   volume = v < 0 ? 0 : v > 255 ? 255 : v;
+  rescale_stream_locked();
 }
 
 void play_mod(Module *mod, int loop) {
   std::lock_guard<std::mutex> hold(guard);
   stop_locked();
-  if (current) xmp_end_player(current->ctx);
-  current = nullptr;
-  if (!mod || xmp_start_player(mod->ctx, MOD_RATE, 0) != 0) return;
-  xmp_set_player(mod->ctx, XMP_PLAYER_AMP, kAmplify);
+  if (current && current->ctx) xmp_end_player(current->ctx);
   current = mod;
+  if (!mod) return;
   looping = loop != 0;
-  playing = true;
+  if (mod->ctx) start_locked(mod);
+  else waiting_for_trial = mod->trial > 0;
 }
 
 void stop_mod() {
@@ -235,16 +355,23 @@ void destroy_mod(Module *mod) {
     std::lock_guard<std::mutex> hold(guard);
     if (current == mod) {
       stop_locked();
-      xmp_end_player(mod->ctx);
+      if (mod->ctx) xmp_end_player(mod->ctx);
       current = nullptr;
     }
   }
-  xmp_release_module(mod->ctx);
-  xmp_free_context(mod->ctx);
+  if (mod->trial > 0) {
+    kill(mod->trial, SIGKILL);
+    trial_verdict(mod->trial, true);
+  }
+  if (mod->ctx) {
+    xmp_release_module(mod->ctx);
+    xmp_free_context(mod->ctx);
+  }
   delete mod;
 }
 
 void mod_render(unsigned short *out, int frames) {
   std::lock_guard<std::mutex> hold(guard);
-  render_locked(out, frames);
+  settle_trial_locked(true);
+  render_locked(out, reinterpret_cast<int16_t *>(out), frames);
 }

@@ -8,9 +8,11 @@ Module *XM = nullptr;
 void PlayTheme() {
   if (music_on == -1) {
     // Every start loads a fresh copy and plays it from the top. The copy it
-    // replaces has stopped once play_mod returns, so it can go then.
+    // replaces has stopped once play_mod returns, so it can go then. The
+    // module's trial runs on while the title fades in; the music starts
+    // when it has passed.
     Module *previous = XM;
-    XM = load_mod(THEME_PATH);
+    XM = load_mod_tried_later(THEME_PATH);
     set_mod_volume(THEME_START_VOLUME);
     play_mod(XM, -1);
     destroy_mod(previous);

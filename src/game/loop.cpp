@@ -85,6 +85,10 @@ int ask_quit() {
 int game_pass() {
   // Closing the program ends the game as a confirmed quit does.
   if (quit_requested()) return 0;
+  // With no tick due the frame would be the one already on the screen:
+  // drawing and presenting it again only cost the game and the X server a
+  // core, so the pass waits for the timer instead.
+  while (game_time.load() <= 0 && !quit_requested()) rest(1);
   poll_keys();
   poll_joystick();
   run_due_ticks();

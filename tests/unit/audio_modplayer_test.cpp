@@ -189,6 +189,66 @@ TEST(ModPlayerLoad, PathsWithoutAReadableModuleGiveNull) {
   EXPECT_EQ(load_mod(nullptr), nullptr);
 }
 
+// The theme's start: the file is read at once and the trial runs on while
+// the title fades in; what is heard afterwards is what load_mod would give.
+TEST(ModPlayerLoadTriedLater, PlaysAsLoadModOnceTheTrialPassesAndRefusedStaysSilent) {
+  TempDir dir;
+  const char junk[] = "Extended Module: but nothing after the magic";
+  const std::string junk_file = dir.write("junk.xm", junk, sizeof junk);
+  const std::vector<uint8_t> xm = make_theme_module();
+  // A copy with one byte changed in the song name is a module no trial has
+  // passed yet, so this one really runs.
+  std::vector<uint8_t> renamed = xm;
+  renamed[20] = static_cast<uint8_t>(renamed[20] ^ 1);
+  const std::string fresh = dir.write("fresh.xm", renamed.data(), renamed.size());
+  ASSERT_GE(install_mod(16), 0);
+  set_mod_volume(255);
+
+  Module *sync = load_mod(fresh.c_str());
+  ASSERT_NE(sync, nullptr);
+  play_mod(sync, -1);
+  const std::vector<int> expected = render_seconds(1.0);
+  destroy_mod(sync);
+  ASSERT_GT(rms(expected), 0.02);
+
+  struct Case {
+    const char *what;
+    std::string path;
+    bool heard;
+  };
+  std::vector<uint8_t> renamed_again = renamed;
+  renamed_again[21] = static_cast<uint8_t>(renamed_again[21] ^ 1);
+  const Case cases[] = {
+      {"the module that passed last", fresh, true},
+      {"a module on trial", dir.write("fresh2.xm", renamed_again.data(), renamed_again.size()), true},
+      {"bytes that are no module", junk_file, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Module *mod = load_mod_tried_later(c.path.c_str());
+    ASSERT_NE(mod, nullptr) << "the file is readable, so a handle comes back";
+    play_mod(mod, -1);
+    const std::vector<int> got = render_seconds(1.0);
+    if (c.heard) EXPECT_EQ(got, expected);
+    else EXPECT_EQ(peak(got), 0);
+    stop_mod();
+    destroy_mod(mod);
+  }
+  EXPECT_EQ(load_mod_tried_later((dir.path() + "/nothing.xm").c_str()), nullptr);
+  EXPECT_EQ(load_mod_tried_later(nullptr), nullptr);
+}
+
+TEST(ModPlayerLoadTriedLater, DestroyingAModuleOnTrialEndsTheTrial) {
+  // A spinning module keeps its trial busy for seconds; destroying it must
+  // not wait for the verdict.
+  const std::string spinning = std::string(SKARN_SOURCE_DIR) + "/fuzz/regressions/theme/spins-the-player.xm";
+  Module *mod = load_mod_tried_later(spinning.c_str());
+  ASSERT_NE(mod, nullptr);
+  play_mod(mod, -1);
+  destroy_mod(mod);
+  EXPECT_EQ(peak(render_seconds(0.2)), 0);
+}
+
 TEST(ModPlayerLoad, TrailingBlanksOfTheFilePartAreDropped) {
   TempDir dir;
   const std::vector<uint8_t> xm = make_theme_module();

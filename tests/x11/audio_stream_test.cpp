@@ -1,6 +1,6 @@
 // The module player on the real sound path: ALSA is pointed at a WAV file
 // (through a private HOME's .asoundrc), Allegro installs its ALSA driver,
-// and the 10 ms timer callback streams the theme in the background. What
+// and the player's refill thread streams the theme in the background. What
 // lands in the file is what a player would hear: the music plays, stops at
 // once, and the menu sounds stand above it at the start-up module volume.
 // Skipped where ALSA's file output cannot be opened.
@@ -146,6 +146,26 @@ TEST_F(CapturedSound, MusicPlaysInTheBackgroundAndStopsAtOnce) {
   EXPECT_GT(rms_of(music), 0.02) << "the stream fed no music";
   // What the sound driver had already mixed still plays; nothing after it.
   EXPECT_LT(peak_of(captured(stopped, later, 100)), 0.0005);
+}
+
+TEST_F(CapturedSound, VolumeChangeReachesTheMusicAlreadyQueued) {
+  // The stream holds a few hundred milliseconds of music ahead; a change of
+  // volume must not wait for that to play out, nor lose it.
+  set_mod_volume(255);
+  play_mod(theme_, -1);
+  rest(800);
+  const long muted = mark();
+  set_mod_volume(0);
+  rest(500);
+  const long restored = mark();
+  set_mod_volume(255);
+  rest(500);
+  const long later = mark();
+
+  EXPECT_LT(peak_of(captured(muted, restored, 100)), 0.0005) << "queued music went on at the old volume";
+  const std::vector<double> again = captured(restored, later, 100);
+  ASSERT_GT(again.size(), static_cast<size_t>(kCaptureRate / 5)) << "the capture did not keep up";
+  EXPECT_GT(rms_of(again), 0.01) << "the music queued while muted was lost";
 }
 
 TEST_F(CapturedSound, MenuSoundsStandAboveTheMusicAtStartUpVolume) {

@@ -144,7 +144,19 @@ TEST_F(LoopTest, WaveOneNinetyNineDoesNotEndThePass) {
   EXPECT_EQ(player.wave, 199);
   EXPECT_EQ(player.health, 50);
   EXPECT_EQ(game_is_over(), 0);
+  // The next pass waits for a tick from the timer.
+  install_int(game_timer, 6400 / SCREEN_W);
   EXPECT_EQ(game_pass(), -1) << "and the next pass goes on as well";
+}
+
+TEST_F(LoopTest, APassWithNoTickDueWaitsForTheNextTickAndRunsIt) {
+  // Drawing again with nothing due would only show the same frame once more.
+  star[0] = Star{0, 100, 50};
+  game_time = 0;
+  install_int(game_timer, 6400 / SCREEN_W);
+  EXPECT_EQ(game_pass(), -1);
+  remove_int(game_timer);
+  EXPECT_GT(star[0].y, 50) << "the pass drew without running a tick";
 }
 
 TEST_F(LoopTest, TimerCountsOneTickEveryTenMilliseconds) {

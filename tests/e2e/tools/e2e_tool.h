@@ -3,6 +3,8 @@
 // One command per file here; main.cpp dispatches on the first argument.
 #pragma once
 
+#include <cstdio>
+
 // pcx-title SHOT.pcx SKARN2.dat: the screenshot is a 640 x 480 8-bit PCX in
 // the game palette showing the title picture (the title buttons aside).
 int cmd_pcx_title(int argc, char **argv);
@@ -38,6 +40,20 @@ int cmd_scenes(int argc, char **argv);
 // wav-bursts FILE.wav [GAP_MS [LEVEL]]: the bursts of sound in a capture,
 // "burst START END PEAK" in seconds, split by quiet gaps of GAP_MS.
 int cmd_wav_bursts(int argc, char **argv);
+
+// wav-music CAPTURE.wav MODULE: whether the capture plays the module (a file,
+// or "file.dat#OBJECT") as libxmp renders it, without a jump: prints each
+// repeat, drop and garbled stretch, then "repeats R drops D garbled G";
+// status 0 when all three are 0.
+int cmd_wav_music(int argc, char **argv);
+// mod-seconds MODULE: the module's playing time in seconds, as libxmp
+// reckons it (status 1 when libxmp cannot read it).
+int cmd_mod_seconds(int argc, char **argv);
+
+// Opens a 16-bit PCM WAV file and leaves it at its data (read to the end of
+// the file: a capture cut short by the game's exit may carry a header whose
+// length was never filled in). Null, after a FAIL line, when it cannot.
+FILE *wav_open_data(const char *path, int *channels, int *rate);
 
 // gui-text SHOT.pcx COLOUR TEXT: TEXT in Allegro's built-in font and palette
 // colour COLOUR anywhere on the shot ("at X,Y"; status 1 when nowhere).

@@ -38,6 +38,8 @@ const Command commands[] = {
     {"wav-bursts", cmd_wav_bursts, "wav-bursts FILE.wav [GAP_MS [LEVEL]]"},
     {"wm-close", cmd_wm_close, "wm-close WINDOW"},
     {"held-signals", cmd_held_signals, "held-signals PROGRAM [ARGS...]"},
+    {"wav-music", cmd_wav_music, "wav-music CAPTURE.wav MODULE"},
+    {"mod-seconds", cmd_mod_seconds, "mod-seconds MODULE"},
 };
 
 void usage() {

@@ -14,9 +14,6 @@
 
 namespace {
 
-uint32_t le32(const unsigned char *p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 int le16(const unsigned char *p) { return p[0] | p[1] << 8; }
 
 }  // namespace
@@ -25,39 +22,9 @@ int cmd_wav_bursts(int argc, char **argv) {
   if (argc < 1 || argc > 3) return 2;
   const int gap_ms = argc > 1 ? atoi(argv[1]) : 300;
   const int level = argc > 2 ? atoi(argv[2]) : 1000;  // of 32767
-  FILE *f = fopen(argv[0], "rb");
-  if (!f) {
-    printf("FAIL: cannot open %s\n", argv[0]);
-    return 1;
-  }
-  unsigned char head[12];
-  if (fread(head, 1, 12, f) != 12 || memcmp(head, "RIFF", 4) || memcmp(head + 8, "WAVE", 4)) {
-    fclose(f);
-    printf("FAIL: %s is not a WAV file\n", argv[0]);
-    return 1;
-  }
-  int channels = 0, rate = 0, bits = 0;
-  unsigned char chunk[8];
-  while (fread(chunk, 1, 8, f) == 8) {
-    const uint32_t size = le32(chunk + 4);
-    if (!memcmp(chunk, "fmt ", 4)) {
-      unsigned char fmt[16];
-      if (size < 16 || fread(fmt, 1, 16, f) != 16) break;
-      channels = le16(fmt + 2);
-      rate = static_cast<int>(le32(fmt + 4));
-      bits = le16(fmt + 14);
-      fseek(f, static_cast<long>(size - 16), SEEK_CUR);
-    } else if (!memcmp(chunk, "data", 4)) {
-      break;
-    } else {
-      fseek(f, static_cast<long>(size), SEEK_CUR);
-    }
-  }
-  if (channels < 1 || rate < 1000 || bits != 16) {
-    fclose(f);
-    printf("FAIL: want 16-bit PCM, found %d bits, %d channels, %d Hz\n", bits, channels, rate);
-    return 1;
-  }
+  int channels = 0, rate = 0;
+  FILE *f = wav_open_data(argv[0], &channels, &rate);
+  if (!f) return 1;
 
   // Peak of each 10 ms window, over all channels.
   const int window = rate / 100;

@@ -1,0 +1,230 @@
+// wav-music: is a capture of the game's sound the theme as libxmp plays it,
+// without a hiccup? The module is rendered here by libxmp itself (looped, at
+// the game's amplification), and the capture is walked window by window
+// against it. A window that does not match where the music should be is
+// looked for nearby in the rendering: found earlier, the game played music
+// again (a repeat); found later, it skipped music (a drop); not found, the
+// stretch was garbled (a click, noise, an unexpected silence). The capture's
+// level may differ from the rendering's by one fixed factor (the module
+// volume, the mixer), fitted once at the start.
+#include <allegro.h>
+#include <xmp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "e2e_tool.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kAmplify = 2;         // the game's XMP_PLAYER_AMP
+constexpr long kWindow = 1024;      // frames compared at once
+constexpr long kSearch = 3 * kRate; // frames either side a lost window is looked for
+constexpr long kLookAhead = 40;     // windows a stretch of mismatch may last
+constexpr int kLoud = 64;           // a sample this far from zero is sound
+
+// Stereo frames as interleaved signed samples.
+using Pcm = std::vector<int16_t>;
+
+bool read_module(const char *path, std::vector<unsigned char> &bytes) {
+  const uint64_t size = file_size_ex(path);
+  PACKFILE *f = size ? pack_fopen(path, F_READ) : nullptr;
+  if (!f) return false;
+  bytes.resize(size);
+  const long got = pack_fread(bytes.data(), static_cast<long>(size), f);
+  pack_fclose(f);
+  return got == static_cast<long>(size);
+}
+
+bool render_module(std::vector<unsigned char> &bytes, long frames, Pcm &out) {
+  xmp_context ctx = xmp_create_context();
+  if (!ctx) return false;
+  if (xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(bytes.size())) != 0 ||
+      xmp_start_player(ctx, kRate, 0) != 0) {
+    xmp_free_context(ctx);
+    return false;
+  }
+  xmp_set_player(ctx, XMP_PLAYER_AMP, kAmplify);
+  out.assign(static_cast<size_t>(frames) * 2, 0);
+  for (long at = 0; at < frames; at += kWindow) {
+    const long n = std::min(kWindow, frames - at);
+    xmp_play_buffer(ctx, out.data() + at * 2, static_cast<int>(n * 4), 0);
+  }
+  xmp_end_player(ctx);
+  xmp_release_module(ctx);
+  xmp_free_context(ctx);
+  return true;
+}
+
+struct Walk {
+  const Pcm &cap, &ref;
+  double gain = 1.0;
+
+  long frames(const Pcm &p) const { return static_cast<long>(p.size() / 2); }
+
+  // Whether capture window at frame c is the rendering's window at frame r.
+  // The allowance is 1 % of the two windows' energy (rounding in the mixer
+  // stays far below) plus a few units of noise a sample.
+  bool matches(long c, long r) const {
+    if (r < 0 || r + kWindow > frames(ref) || c + kWindow > frames(cap)) return false;
+    const int16_t *x = cap.data() + c * 2, *y = ref.data() + r * 2;
+    double energy = 0.0;
+    for (long i = 0; i < kWindow * 2; i++) energy += x[i] * double(x[i]) + gain * gain * y[i] * double(y[i]);
+    const double allowed = 0.01 * energy + kWindow * 2 * 16.0;
+    double err = 0.0;
+    for (long i = 0; i < kWindow * 2 && err <= allowed; i++) {
+      const double d = x[i] - gain * y[i];
+      err += d * d;
+    }
+    return err <= allowed;
+  }
+
+  // The rendering's frame nearest `around` whose window the capture's
+  // window at c is, or -1.
+  long find(long c, long around) const {
+    for (long step = 0; step <= kSearch; step++) {
+      if (matches(c, around - step)) return around - step;
+      if (step && matches(c, around + step)) return around + step;
+    }
+    return -1;
+  }
+};
+
+long first_loud(const Pcm &p) {
+  for (size_t i = 0; i < p.size(); i++)
+    if (std::abs(p[i]) > kLoud) return static_cast<long>(i / 2);
+  return -1;
+}
+
+long last_loud(const Pcm &p) {
+  for (size_t i = p.size(); i-- > 0;)
+    if (std::abs(p[i]) > kLoud) return static_cast<long>(i / 2);
+  return -1;
+}
+
+}  // namespace
+
+int cmd_wav_music(int argc, char **argv) {
+  if (argc != 2) return 2;
+  int channels = 0, rate = 0;
+  FILE *f = wav_open_data(argv[0], &channels, &rate);
+  if (!f) return 2;
+  if (channels != 2 || rate != kRate) {
+    fclose(f);
+    printf("FAIL: want 16-bit stereo at %d Hz, found %d channels at %d Hz\n", kRate, channels, rate);
+    return 2;
+  }
+  Pcm cap;
+  int16_t buf[8192];
+  size_t got;
+  while ((got = fread(buf, 2, 8192, f)) > 0) cap.insert(cap.end(), buf, buf + got);
+  fclose(f);
+  cap.resize(cap.size() & ~size_t{1});
+
+  std::vector<unsigned char> bytes;
+  if (!read_module(argv[1], bytes)) {
+    printf("FAIL: cannot read the module %s\n", argv[1]);
+    return 2;
+  }
+  const long start = first_loud(cap), end = last_loud(cap);
+  if (start < 0 || end - start < 4 * kWindow) {
+    printf("FAIL: the capture holds no music\n");
+    return 1;
+  }
+  Pcm ref;
+  const long ref_frames = end - start + 20L * kRate;
+  if (!render_module(bytes, ref_frames, ref)) {
+    printf("FAIL: libxmp cannot play %s\n", argv[1]);
+    return 2;
+  }
+
+  // Where the music begins in the capture: the rendering's offset whose
+  // first seconds best correlate with the capture's first loud window, and
+  // the level factor between the two there.
+  Walk walk{cap, ref};
+  const long probe = 4 * kWindow;
+  long best_r = -1;
+  double best = 0.0;
+  const long rs = first_loud(ref);
+  for (long r = std::max(0L, rs - kRate); r < rs + 2L * kRate && r + probe < ref_frames; r++) {
+    double xy = 0, yy = 0, xx = 0;
+    const int16_t *x = cap.data() + start * 2, *y = ref.data() + r * 2;
+    for (long i = 0; i < probe * 2; i += 2) {
+      xy += double(x[i]) * y[i];
+      yy += double(y[i]) * y[i];
+      xx += double(x[i]) * x[i];
+    }
+    const double score = yy > 0 && xx > 0 ? xy / std::sqrt(xx * yy) : 0.0;
+    if (score > best) {
+      best = score;
+      best_r = r;
+      walk.gain = xy / yy;
+    }
+  }
+  if (best_r < 0 || best < 0.9) {
+    printf("FAIL: the capture does not start with the module's music (best likeness %.2f)\n", best);
+    return 1;
+  }
+  printf("music from %.3f s to %.3f s of the capture, level %.4f of libxmp's\n",
+         start / double(kRate), end / double(kRate), walk.gain);
+
+  int repeats = 0, drops = 0, garbled = 0;
+  long offset = start - best_r;  // capture frame minus rendering frame
+  const long last = end - kWindow;  // the music's last whole window
+  for (long c = start; c <= last; c += kWindow) {
+    if (walk.matches(c, c - offset)) continue;
+    // A mismatch: the first window within reach that matches again, at the
+    // same place in the music or elsewhere, says what happened.
+    long resumed = -1, at = -1;
+    for (long k = 1; k <= kLookAhead && c + k * kWindow <= last; k++) {
+      at = walk.find(c + k * kWindow, c + k * kWindow - offset);
+      if (at >= 0) {
+        resumed = c + k * kWindow;
+        break;
+      }
+    }
+    const double when = c / double(kRate);
+    if (resumed < 0) {
+      printf("garbled from %.3f s on: the music is not found again\n", when);
+      garbled++;
+      break;
+    }
+    const long moved = (resumed - at) - offset;  // > 0: music played again
+    if (moved > 0) {
+      printf("repeat at %.3f s: %ld frames played again\n", when, moved);
+      repeats++;
+    } else if (moved < 0) {
+      printf("drop at %.3f s: %ld frames skipped\n", when, -moved);
+      drops++;
+    } else {
+      printf("garbled at %.3f s: %.3f s unlike the music\n", when, (resumed - c) / double(kRate));
+      garbled++;
+    }
+    offset = resumed - at;
+    c = resumed - kWindow;
+  }
+  printf("checked %.1f s of music\n", (end - start) / double(kRate));
+  printf("repeats %d drops %d garbled %d\n", repeats, drops, garbled);
+  return repeats + drops + garbled == 0 ? 0 : 1;
+}
+
+int cmd_mod_seconds(int argc, char **argv) {
+  if (argc != 1) return 2;
+  std::vector<unsigned char> bytes;
+  xmp_context ctx = xmp_create_context();
+  if (!ctx || !read_module(argv[0], bytes) ||
+      xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(bytes.size())) != 0) {
+    if (ctx) xmp_free_context(ctx);
+    printf("FAIL: %s is no module libxmp reads\n", argv[0]);
+    return 1;
+  }
+  xmp_module_info info;
+  xmp_get_module_info(ctx, &info);
+  printf("%.1f\n", info.seq_data[0].duration / 1000.0);
+  xmp_release_module(ctx);
+  xmp_free_context(ctx);
+  return 0;
+}
