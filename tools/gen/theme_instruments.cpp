@@ -223,16 +223,16 @@ XmInstrument make_pad() {
 
 int level(int ins) {
   switch (ins) {
-    case INS_KICK: return 48;
-    case INS_SNARE: return 46;
-    case INS_HAT: return 32;
-    case INS_OPEN_HAT: return 24;
-    case INS_CRASH: return 26;
-    case INS_BASS: return 44;
-    case INS_PAD: return 28;
-    case INS_LEAD: return 44;
-    case INS_PLUCK: return 38;
-    case INS_ECHO: return 44;
+    case INS_KICK: return 45;
+    case INS_SNARE: return 43;
+    case INS_HAT: return 30;
+    case INS_OPEN_HAT: return 22;
+    case INS_CRASH: return 24;
+    case INS_BASS: return 45;
+    case INS_PAD: return 26;
+    case INS_LEAD: return 41;
+    case INS_PLUCK: return 34;
+    case INS_ECHO: return 41;
     default:
       fprintf(stderr, "theme: no level for instrument %d\n", ins);
       std::abort();

@@ -428,25 +428,25 @@ const PatternDef kPatterns[P_COUNT] = {
       {"Bb", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[1], false},
       {"F", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[2], false},
       {"C", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[3], false}},
-     54, 52, 36, "...."},
+     50, 46, 34, "...."},
     // P_A2
     {{{"Dm", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[4], false},
       {"Bb", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[5], false},
       {"Gm", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[6], false},
       {"A", &kFill, kBassEighths, kArpNone, 0, 0, kTuneA[7], false}},
-     54, 52, 36, "...."},
+     50, 46, 34, "...."},
     // P_A3: the ornamented question, the pluck answering on the off-beats.
     {{{"Dm", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[0], true},
       {"Bb", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[1], false},
       {"F", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[2], false},
       {"C", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[3], false}},
-     56, 54, 36, "...."},
+     52, 48, 34, "...."},
     // P_A2_ANSWER
     {{{"Dm", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[0], false},
       {"Bb", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[1], false},
       {"Gm", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[2], false},
       {"A", &kFill, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[3], false}},
-     56, 54, 36, "...f"},
+     52, 48, 34, "...f"},
     // P_B1
     {{{"Bb", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[0], true},
       {"C", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[1], false},
@@ -476,7 +476,7 @@ const PatternDef kPatterns[P_COUNT] = {
       {"Bb", &kBreak, kBassHold, kArpRun, 30, 1, kRest, false},
       {"Dm", &kBreak, kBassHold, kArpRun, 32, 1, kRest, false},
       {"A", &kBreak, kBassHold, kArpRun, 34, 1, kRest, false}},
-     40, 0, 30, "...f"},
+     34, 0, 26, "...f"},
     // P_BUILD: the pads swell back, drums gather, the roll and the pickup.
     {{{"Dm", &kBreak, kBassHold, kArpRun, 34, 1, kRest, false},
       {"Bb", &kBuild, kBassHold, kArpRun, 38, 1, kRest, false},

@@ -7,6 +7,7 @@
 #include <allegro.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -46,6 +47,9 @@ int main(int argc, char **argv) {
          r.total_time_ms / 1000.0, seconds);
   printf("side/mid energy         %.3f\n", side_mid_ratio(r.pcm));
   printf("energy below 250 Hz     %.3f\n", energy_share_below(r.pcm, 250.0));
+  const std::vector<int16_t> minute(r.pcm.begin(), r.pcm.begin() + std::min<long>(static_cast<long>(r.pcm.size()), 2L * 60 * kRate));
+  printf("  first 60 s only       side/mid %.3f, below 250 Hz %.3f\n", side_mid_ratio(minute),
+         energy_share_below(minute, 250.0));
   printf("energy 250 Hz - 4 kHz   %.3f\n", energy_share_below(r.pcm, 4000.0) - energy_share_below(r.pcm, 250.0));
   printf("integrated loudness     %.1f LUFS, peak %.2f dBFS, clipped samples %ld\n",
          integrated_loudness(r.pcm), peak_dbfs(r.pcm), clipped_samples(r.pcm));
@@ -59,12 +63,15 @@ int main(int argc, char **argv) {
     hi = std::max(hi, v);
   }
   printf("\n  spread                %.1f LU\n", w.empty() ? 0.0 : hi - lo);
-  printf("per order position (LUFS):");
+  printf("per order position: LUFS, side/mid, share below 250 Hz\n");
   for (size_t i = 0; i < r.order_start_frame.size(); i++) {
+    const size_t from = static_cast<size_t>(r.order_start_frame[i]);
     const size_t end = i + 1 < r.order_start_frame.size() ? static_cast<size_t>(r.order_start_frame[i + 1]) : r.pcm.size() / 2;
-    printf(" %.1f", loudness(r.pcm, static_cast<size_t>(r.order_start_frame[i]), end));
+    const std::vector<int16_t> part(r.pcm.begin() + static_cast<long>(2 * from), r.pcm.begin() + static_cast<long>(2 * end));
+    printf("  %2zu at %5.1f s  %6.1f  %.3f  %.2f\n", i, static_cast<double>(from) / kRate,
+           loudness(r.pcm, from, end), side_mid_ratio(part), energy_share_below(part, 250.0));
   }
-  printf("\nexpressive effects, first heard at:\n");
+  printf("expressive effects, first heard at:\n");
   int early = 0;
   for (int k = 0; k < FX_KINDS; k++) {
     if (r.first_effect_ms[k] >= 0 && r.first_effect_ms[k] < 60000) early++;
@@ -76,6 +83,12 @@ int main(int argc, char **argv) {
   spectrum_pitch_classes(r.pcm, spectral);
   printf("key fit (D minor)       %.3f from sounding notes, %.3f from note onsets, %.3f from the spectrum\n",
          d_minor_fit(r.pitch_classes), d_minor_fit(r.onset_classes), d_minor_fit(spectral));
+  static const char *const kNames[12] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+  double total = 0;
+  for (double v : r.pitch_classes) total += v;
+  printf("pitch classes (sounding):");
+  for (int pc = 0; pc < 12; pc++) printf(" %s %.0f%%", kNames[pc], total > 0 ? 100.0 * r.pitch_classes[pc] / total : 0.0);
+  printf("\n");
   if (argc == 3) {
     if (!write_wav(argv[2], r.pcm)) {
       fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
