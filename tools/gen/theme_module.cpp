@@ -4,7 +4,7 @@
 //
 // Form, four bars to a pattern (7.68 s each), 122.9 s before the song
 // returns to the first A:
-//   intro (pads swell under the plucked arpeggio, then drums and bass)
+//   intro (pads and the plucked arpeggio, then drums and bass)
 //   A  (main tune, question and answer)   B (higher, syncopated, louder)
 //   A' (the tune ornamented, then climbing to the dominant)
 //   breakdown (the arpeggio alone, quiet; then a build and a snare roll)
@@ -363,18 +363,19 @@ void pad_voices(PatternBuilder &pb, int row0, const Chord &ch, bool strike, char
   for (int v = 0; v < 3; v++) {
     const int channel = CH_PAD1 + v;
     if (strike) {
-      pb.hit(row0, channel, note(ch.pad[v]), INS_PAD, move == 's' ? velocity / 3 : velocity);
+      pb.hit(row0, channel, note(ch.pad[v]), INS_PAD, move == 's' ? velocity / 2 : velocity);
       pb.effect(row0, channel, FX_PAN, kPadPan[v]);
     }
     if (move == 's' && strike) {
       // Up 5 a row until it reaches the bar's level.
-      const int rise = (velocity - velocity / 3) * level(INS_PAD) / 64;
+      const int rise = (velocity - velocity / 2) * level(INS_PAD) / 64;
       for (int r = 1; r <= clamp((rise + 4) / 5, 0, kSteps - 1); r++)
         pb.effect(row0 + r, channel, FX_VOLUME_SLIDE, 0x10);
     } else if (move == 'f') {
       for (int r = kSteps / 2; r < kSteps; r++) pb.effect(row0 + r, channel, FX_VOLUME_SLIDE, 0x01);
     } else if (move != '.' && move != 's') {
-      bad_score("bad pad move", &move);
+      const char where[2] = {move, 0};
+      bad_score("bad pad move", where);
     }
   }
 }
@@ -411,12 +412,14 @@ enum PatternId {
 };
 
 const PatternDef kPatterns[P_COUNT] = {
-    // P_INTRO1: pads swell in under the arpeggio, the hats come in halfway.
-    {{{"Dm", &kNoDrums, kBassNone, kArpIntro, 30, 0, kRest, false},
-      {"Dm", &kNoDrums, kBassNone, kArpIntro, 34, 0, kRest, false},
-      {"Bb", &kHats, kBassNone, kArpIntro, 38, 0, kRest, false},
-      {"C", &kHats, kBassNone, kArpIntro, 40, 0, kRest, false}},
-     48, 0, 40, "s.s."},
+    // P_INTRO1: pads under the arpeggio (heard from the first note, since the
+    // game may stop the music within a second), swelling into the third bar
+    // as the hats come in.
+    {{{"Dm", &kNoDrums, kBassNone, kArpIntro, 54, 0, kRest, false},
+      {"Dm", &kNoDrums, kBassNone, kArpIntro, 50, 0, kRest, false},
+      {"Bb", &kHats, kBassNone, kArpIntro, 50, 0, kRest, false},
+      {"C", &kHats, kBassNone, kArpIntro, 52, 0, kRest, false}},
+     48, 0, 48, "..s."},
     // P_INTRO2: kick and bass join; a fill leads into A.
     {{{"Dm", &kIntroBeat, kBassLong, kArpIntro, 42, 0, kRest, false},
       {"Dm", &kIntroBeat, kBassLong, kArpIntro, 42, 0, kRest, false},
