@@ -136,7 +136,9 @@ TEST(ThemeThroughThePlayer, NeitherClipsNorFallsSilentAcrossTheLoop) {
 
   int quiet_windows = 0, clipped = 0;
   double quietest = 1.0;
-  for (int w = 0; w < 900; w++) {  // 90 s; the song loops at 84.5 s
+  const int windows = theme_song_ms() / 100 + 50;  // on 5 s past the loop
+  ASSERT_GT(windows, 600);
+  for (int w = 0; w < windows; w++) {
     const std::vector<int> v = render_seconds(0.1);
     for (int x : v)
       if (x >= 32767 || x <= -32768) clipped++;

@@ -137,7 +137,8 @@ TEST_F(ModPlayer, LoopedPlayGoesOnPastTheEndAndSinglePlayFallsSilent) {
   for (const Case c : {Case{-1, true}, Case{0, false}}) {
     SCOPED_TRACE(testing::Message() << "loop flag " << c.loop);
     play_mod(theme, c.loop);
-    for (int i = 0; i < 11; i++) render_seconds(8.0);  // past the 84.5 s song
+    // Past the end of the song, however long the theme has grown.
+    for (int ms = 0; ms < theme_song_ms() + 3000; ms += 8000) render_seconds(8.0);
     const std::vector<int> after = render_seconds(2.0);
     if (c.sounds_after_end) EXPECT_GT(rms(after), 0.02);
     else EXPECT_EQ(peak(after), 0);

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include <xmp.h>
+
 #include "audio/audio.h"
+#include "gen.h"
 
 // The next `seconds` of the player's output, each value minus the unsigned
 // zero level, so silence is 0 and full scale is +-32768.
@@ -33,4 +36,20 @@ inline int peak(const std::vector<int> &v) {
   int p = 0;
   for (int x : v) p = std::max(p, std::abs(x));
   return p;
+}
+
+// How long the generated theme runs before it loops, as libxmp counts it.
+inline int theme_song_ms() {
+  std::vector<uint8_t> xm = make_theme_module();
+  xmp_context ctx = xmp_create_context();
+  xmp_frame_info fi{};
+  if (xmp_load_module_from_memory(ctx, xm.data(), static_cast<long>(xm.size())) == 0) {
+    if (xmp_start_player(ctx, MOD_RATE, 0) == 0) {
+      xmp_get_frame_info(ctx, &fi);
+      xmp_end_player(ctx);
+    }
+    xmp_release_module(ctx);
+  }
+  xmp_free_context(ctx);
+  return fi.total_time;
 }

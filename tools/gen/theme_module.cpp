@@ -1,36 +1,47 @@
 // The theme music: an XM module in D minor at 125 BPM, composed here as
-// note data and written out with instruments synthesised on the spot. The
+// note data and played by the instruments of theme_instruments.cpp. The
 // data-file writer stores the bytes as the THEME object of sounds.dat.
 //
-// Form, four bars to a pattern (7.68 s each), 84.5 s before the song
-// returns to the A section:
-//   intro (pad and plucked arpeggio, then drums and bass come in)
-//   A  (main tune)  A' (its answer)  B (higher, syncopated)
-//   breakdown (arpeggio alone, snare roll)  A again -> back to A
-// A, A', B and the breakdown all close on A major, the dominant, so the
-// return to D minor at the loop point lands like the next phrase, not a seam.
-#include <cmath>
+// Form, four bars to a pattern (7.68 s each), 122.9 s before the song
+// returns to the first A:
+//   intro (pads and the plucked arpeggio, then drums and bass)
+//   A  (main tune, question and answer)   B (higher, syncopated, louder)
+//   A' (the tune ornamented, then climbing to the dominant)
+//   breakdown (the arpeggio alone, quiet; then a build and a snare roll)
+//   A again   B' (B with the arpeggio running, the loudest part)
+//   A' -> back to A
+// Every section closes on A major, the dominant, so the return to D minor at
+// the loop point lands like the next phrase, not a seam.
+//
+// The lead is played rather than sequenced: its velocities follow the
+// phrase (downbeats and high notes lean in, bars arc over the phrase), it
+// glides into some notes, held notes swell in, grow a vibrato and fade, and
+// an echo of it answers from the other side three rows later. Hats and
+// snare ghosts now and then land a tick or two late.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "gen.h"
-#include "sound_synth.h"
+#include "theme_instruments.h"
 #include "xm_writer.h"
 
-using namespace synth;
+using namespace theme;
 
 namespace {
 
 constexpr int kSteps = 16;             // rows per bar: sixteenth notes
 constexpr int kBars = 4;               // bars per pattern
 constexpr int kRows = kSteps * kBars;  // rows per pattern
-constexpr int kDrumRate = 22050;
-constexpr int kCycle = 128;            // samples in one period of a tonal wave
+constexpr int kEchoRows = 3;           // how far the echo trails the lead
 
-enum Channel { CH_KICK, CH_SNARE, CH_HAT, CH_CRASH, CH_BASS, CH_PAD1, CH_PAD2, CH_PAD3, CH_LEAD, CH_ARP, CH_COUNT };
-enum Instrument { INS_KICK = 1, INS_SNARE, INS_HAT, INS_OPEN_HAT, INS_CRASH, INS_BASS, INS_PAD, INS_LEAD, INS_PLUCK };
+enum Channel { CH_KICK, CH_SNARE, CH_HAT, CH_CRASH, CH_BASS, CH_PAD1, CH_PAD2, CH_PAD3, CH_LEAD, CH_ARP, CH_ECHO, CH_COUNT };
+
+// Effect numbers of the format.
+constexpr uint8_t FX_TONE_PORTA = 0x3, FX_VIBRATO = 0x4, FX_VIBRATO_SLIDE = 0x6, FX_PAN = 0x8,
+                  FX_VOLUME_SLIDE = 0xa, FX_EXTENDED = 0xe;
+constexpr uint8_t EX_NOTE_DELAY = 0xd0;
 
 [[noreturn]] void bad_score(const char *what, const char *where) {
   fprintf(stderr, "theme: %s in \"%s\"\n", what, where);
@@ -49,7 +60,9 @@ int note(const char *name) {
   return XM_NOTE_C4 + (*p - '4') * 12 + semi;
 }
 
-uint8_t vol(int v) { return static_cast<uint8_t>(0x10 + v); }
+uint8_t vol(int v) { return static_cast<uint8_t>(0x10 + (v < 0 ? 0 : v > 64 ? 64 : v)); }
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // ---- The harmony ----------------------------------------------------------
 // Pad voicings move by step from chord to chord; the arpeggio takes four
@@ -78,7 +91,8 @@ const Chord &chord(const char *name) {
 }
 
 // ---- Drums: one line per drum, a step per character -----------------------
-// 'X' accent, 'x' hit, 'g' ghost, 'o' open hat (hat line only), '.' nothing.
+// 'X' accent, 'x' hit, 'g' ghost, 'l' a ghost two ticks late, 'o' open hat
+// (hat line only), '.' nothing.
 struct DrumBar {
   const char *kick, *snare, *hat;
 };
@@ -86,10 +100,12 @@ struct DrumBar {
 const DrumBar kNoDrums{"................", "................", "................"};
 const DrumBar kHats{"................", "................", "x.g.x.g.x.g.x.g."};
 const DrumBar kIntroBeat{"X.......X.......", "................", "x.g.x.g.x.g.x.go"};
-const DrumBar kGroove{"X...x...X...x...", "....X.......X...", "xgxgxgogxgxgxgog"};
-const DrumBar kDrive{"X.....x...X..x..", "....X.......X..g", "x.x.x.x.x.x.x.o."};
+const DrumBar kGroove{"X...x...X...x...", "....X.......X..l", "xgxgxgogxgxlxgog"};
+const DrumBar kGrooveBusy{"X...x...X..x.x..", "....X.......X.gl", "xgxgogxgxgxlogxg"};
+const DrumBar kDrive{"X.....x...X..x..", "....X.......X..l", "x.x.x.x.x.xlx.o."};
 const DrumBar kFill{"X...x...X...x...", "....X...X.x.XxXX", "xgxgxgxgx.x....."};
 const DrumBar kBreak{"................", "................", "..x...x...x...x."};
+const DrumBar kBuild{"X.......X.......", "........g...g.gl", "x.g.x.g.x.g.x.gl"};
 const DrumBar kRoll{"X...............", "g.g.x.x.xxxxXXXX", "................"};
 
 // ---- Bass: 'R' root, 'O' its octave, 'F' its fifth, '-' release, '.' hold --
@@ -105,24 +121,33 @@ const char *const kArpIntro = "0.1.2.3.2.1.2.3.";
 const char *const kArpOffbeat = "..2...3...2...1.";
 const char *const kArpRun = "0123123201231232";
 
-// ---- The tune, bar by bar: sixteen steps of note, '.' hold, '-' release ---
+// ---- The tune, bar by bar: sixteen steps of note, '.' hold, '-' release; --
+// "~F5" glides into F5 from the note before.
 const char *const kRest = "- . . . . . . . . . . . . . . .";
 
 // A: a question over Dm Bb F C, its answer over Dm Bb Gm A.
 const char *const kTuneA[8] = {
-    "D5 . . . A4 . D5 . F5 . . . E5 . F5 .",
+    "D5 . . . A4 . D5 . ~F5 . . . E5 . F5 .",
     "D5 . . . . . . . Bb4 . C5 . D5 . - .",
     "C5 . . . A4 . C5 . F5 . . . G5 . A5 .",
     "G5 . . . . . . . E5 . . . C5 . - .",
     "D5 . . . A4 . D5 . F5 . . . E5 . F5 .",
-    "G5 . . . F5 . D5 . Bb5 . . . A5 . G5 .",
+    "G5 . . . F5 . D5 . ~Bb5 . . . A5 . G5 .",
     "A5 . . . G5 . F5 . G5 . . . D5 . . .",
     "E5 . . . . . . . C#5 . . . A4 . - .",
 };
 
-// A': the answer climbs instead and hangs on the dominant.
+// A': the question ornamented with passing notes and glides...
+const char *const kTuneA3[4] = {
+    "D5 . . E5 F5 . D5 . ~A5 . . . G5 F5 E5 F5",
+    "D5 . . . . . . . Bb4 . C5 . ~D5 . - .",
+    "C5 . . D5 C5 . A4 . ~F5 . . . G5 . A5 .",
+    "~G5 . . . . . . . E5 F5 E5 D5 C5 . - .",
+};
+
+// ...and an answer that climbs instead and hangs on the dominant.
 const char *const kTuneA2[4] = {
-    "F5 . . . E5 . D5 . A5 . . . . . F5 .",
+    "F5 . . . E5 . D5 . ~A5 . . . . . F5 .",
     "G5 . F5 . G5 . Bb5 . A5 . . . G5 . F5 .",
     "G5 . . . . . D5 . Bb4 . . . D5 . G5 .",
     "A5 . . . . . . . . . . . - . . .",
@@ -132,10 +157,10 @@ const char *const kTuneA2[4] = {
 const char *const kTuneB[8] = {
     "F5 . . . . . . . D5 . . . F5 . . .",
     "G5 . . . . . . . E5 . . . G5 . . .",
-    "A5 . . . . . . . E5 . . . A5 . C6 .",
-    "D6 . . . . . . . . . . . A5 . F5 .",
-    "F5 . . . . . D5 . F5 . . . Bb5 . . .",
-    "G5 . . . . . E5 . G5 . . . C6 . . .",
+    "A5 . . . . . . . E5 . . . A5 . ~C6 .",
+    "~D6 . . . . . . . . . . . A5 . F5 .",
+    "F5 . . . . . D5 . F5 . . . ~Bb5 . . .",
+    "G5 . . . . . E5 . G5 . . . ~C6 . . .",
     "Bb5 . . . A5 . . . G5 . . . F5 . D5 .",
     "E5 . . . . . . . C#5 . E5 . A5 . - .",
 };
@@ -154,38 +179,31 @@ struct BarDef {
   bool crash;
 };
 
+// How a bar's pad moves: '.' holds, 's' swells in from soft, 'f' fades out
+// over the bar's second half.
 struct PatternDef {
   BarDef bars[kBars];
+  int drive;          // drums and bass velocity, 0..64
+  int lead_level;     // the lead's velocity before the phrase shapes it
+  int pad_level;
+  const char *pad_moves;  // one of ". s f" per bar
 };
 
 // ---- Building the patterns -------------------------------------------------
 
-// The mix: each instrument's level (0..64). A note's volume column is its
-// velocity scaled by this, since a volume column overrides the sample's own.
-int level(int ins) {
-  switch (ins) {
-    case INS_KICK: return 50;
-    case INS_SNARE: return 50;
-    case INS_HAT: return 39;
-    case INS_OPEN_HAT: return 28;
-    case INS_CRASH: return 31;
-    case INS_BASS: return 28;
-    case INS_PAD: return 30;
-    case INS_LEAD: return 50;
-    case INS_PLUCK: return 41;
-    default: bad_score("unknown instrument", "level");
-  }
-}
-
 class PatternBuilder {
  public:
   PatternBuilder() { pattern_.cells.resize(kRows * CH_COUNT); pattern_.rows = kRows; }
-  XmCell &at(int row, int ch) { return pattern_.cells[row * CH_COUNT + ch]; }
+  XmCell &at(int row, int ch) { return pattern_.cells[static_cast<size_t>(row * CH_COUNT + ch)]; }
   void hit(int row, int ch, int n, int ins, int v) {
     XmCell &c = at(row, ch);
     c.note = static_cast<uint8_t>(n);
     c.instrument = static_cast<uint8_t>(ins);
     c.volume = vol((v * level(ins) + 32) / 64);
+  }
+  void effect(int row, int ch, uint8_t fx, uint8_t param) {
+    at(row, ch).effect = fx;
+    at(row, ch).param = param;
   }
   void release(int row, int ch) { at(row, ch).note = XM_KEY_OFF; }
   XmPattern take() { return std::move(pattern_); }
@@ -199,31 +217,33 @@ int drum_volume(char step) {
     case 'X': return 64;
     case 'x': return 46;
     case 'o': return 40;
-    case 'g': return 22;
+    case 'g': case 'l': return 22;
     default: return 0;
   }
 }
 
-void drum_line(PatternBuilder &pb, int row0, int ch, const char *line, int ins) {
+void drum_line(PatternBuilder &pb, int row0, int ch, const char *line, int ins, int drive) {
   if (strlen(line) != kSteps) bad_score("drum line is not 16 steps", line);
   for (int s = 0; s < kSteps; s++) {
     const char c = line[s];
     if (c == '.') continue;
     const int v = drum_volume(c);
     if (!v) bad_score("bad drum step", line);
-    pb.hit(row0 + s, ch, XM_NOTE_C4, c == 'o' ? INS_OPEN_HAT : ins, v);
+    pb.hit(row0 + s, ch, XM_NOTE_C4, c == 'o' ? INS_OPEN_HAT : ins, v * drive / 64);
+    if (c == 'l') pb.effect(row0 + s, ch, FX_EXTENDED, EX_NOTE_DELAY | 2);
   }
 }
 
-void bass_line(PatternBuilder &pb, int row0, const Chord &ch, const char *line) {
+void bass_line(PatternBuilder &pb, int row0, const Chord &ch, const char *line, int drive) {
   if (strlen(line) != kSteps) bad_score("bass line is not 16 steps", line);
   const int root = note(ch.bass);
   for (int s = 0; s < kSteps; s++) {
+    const int row = row0 + s;
     switch (line[s]) {
-      case 'R': pb.hit(row0 + s, CH_BASS, root, INS_BASS, s % 4 == 0 ? 64 : 54); break;
-      case 'O': pb.hit(row0 + s, CH_BASS, root + 12, INS_BASS, 50); break;
-      case 'F': pb.hit(row0 + s, CH_BASS, root + 7, INS_BASS, 50); break;
-      case '-': pb.release(row0 + s, CH_BASS); break;
+      case 'R': pb.hit(row, CH_BASS, root, INS_BASS, (s % 4 == 0 ? 64 : 54) * drive / 64); break;
+      case 'O': pb.hit(row, CH_BASS, root + 12, INS_BASS, 50 * drive / 64); break;
+      case 'F': pb.hit(row, CH_BASS, root + 7, INS_BASS, 50 * drive / 64); break;
+      case '-': pb.release(row, CH_BASS); break;
       case '.': break;
       default: bad_score("bad bass step", line);
     }
@@ -235,10 +255,8 @@ void arp_line(PatternBuilder &pb, int row0, const Chord &ch, const char *line, i
   for (int s = 0; s < kSteps; s++) {
     const char c = line[s];
     if (c >= '0' && c <= '3') {
-      pb.hit(row0 + s, CH_ARP, note(ch.arp[c - '0']) + 12 * octave, INS_PLUCK, v);
-      // Set the pluck a little to the left, away from the lead.
-      pb.at(row0 + s, CH_ARP).effect = 0x08;
-      pb.at(row0 + s, CH_ARP).param = 0x58;
+      // Later notes of a run a touch softer than the one on the beat.
+      pb.hit(row0 + s, CH_ARP, note(ch.arp[c - '0']) + 12 * octave, INS_PLUCK, v - (s % 4 ? 4 : 0));
     } else if (c == '-') {
       pb.release(row0 + s, CH_ARP);
     } else if (c != '.') {
@@ -247,7 +265,14 @@ void arp_line(PatternBuilder &pb, int row0, const Chord &ch, const char *line, i
   }
 }
 
-void lead_line(PatternBuilder &pb, int row0, const char *line) {
+// One lead step: a note (glided into or struck), a hold or a release.
+struct LeadStep {
+  enum { HOLD, NOTE, RELEASE } kind = HOLD;
+  int note = 0;
+  bool glide = false;
+};
+
+void read_lead_bar(const char *line, LeadStep *steps) {
   char token[8];
   const char *p = line;
   int s = 0;
@@ -255,214 +280,220 @@ void lead_line(PatternBuilder &pb, int row0, const char *line) {
   while (sscanf(p, "%7s%n", token, &used) == 1) {
     p += used;
     if (s >= kSteps) bad_score("tune bar longer than 16 steps", line);
-    if (!strcmp(token, "-")) pb.release(row0 + s, CH_LEAD);
-    else if (strcmp(token, ".")) pb.hit(row0 + s, CH_LEAD, note(token), INS_LEAD, 64);
+    if (!strcmp(token, "-")) {
+      steps[s].kind = LeadStep::RELEASE;
+    } else if (strcmp(token, ".")) {
+      steps[s].kind = LeadStep::NOTE;
+      steps[s].glide = token[0] == '~';
+      steps[s].note = note(token + (steps[s].glide ? 1 : 0));
+    }
     s++;
   }
   if (s != kSteps) bad_score("tune bar shorter than 16 steps", line);
 }
 
+// The velocity a phrase gives its note at `step` of the pattern: downbeats
+// and beats lean in, higher notes sing out, and the four bars arc (rise to
+// the third, ease off in the last).
+int phrase_velocity(int level, int step, int n) {
+  static const int kArc[kBars] = {-2, 1, 3, -1};
+  const int accent = step % kSteps == 0 ? 4 : step % 4 == 0 ? 2 : -3;
+  const int contour = clamp((n - note("D5")) / 2, -4, 6);
+  return clamp(level + accent + contour + kArc[step / kSteps], 8, 64);
+}
+
+void lead_lines(PatternBuilder &pb, const PatternDef &def) {
+  LeadStep steps[kRows];
+  for (int b = 0; b < kBars; b++) read_lead_bar(def.bars[b].lead, steps + b * kSteps);
+  int sounding = 0;  // the note a glide starts from, 0 after a release
+  for (int s = 0; s < kRows; s++) {
+    const LeadStep &st = steps[s];
+    if (st.kind == LeadStep::RELEASE) {
+      pb.release(s, CH_LEAD);
+      sounding = 0;
+      continue;
+    }
+    if (st.kind != LeadStep::NOTE) continue;
+    int length = 1;
+    while (s + length < kRows && steps[s + length].kind == LeadStep::HOLD) length++;
+    const int v = phrase_velocity(def.lead_level, s, st.note);
+    const bool long_note = length >= 6;
+    // A long note starts under its level and swells up to it.
+    pb.hit(s, CH_LEAD, st.note, INS_LEAD, long_note ? v - 10 : v);
+    if (st.glide) {
+      if (!sounding) bad_score("glide with no note before it", def.bars[s / kSteps].lead);
+      // Fast enough to arrive within the row: a quarter of the way a tick.
+      const int interval = std::abs(st.note - sounding);
+      pb.at(s, CH_LEAD).instrument = 0;  // legato: the note slides, the voice goes on
+      pb.effect(s, CH_LEAD, FX_TONE_PORTA, static_cast<uint8_t>(clamp(interval * 4, 4, 255)));
+    }
+    sounding = st.note;
+    if (!long_note) continue;
+    for (int h = 1; h < length; h++) {
+      if (h <= 2) pb.effect(s + h, CH_LEAD, FX_VOLUME_SLIDE, 0x10);   // swell
+      else if (length >= 8 && h >= length - 2) pb.effect(s + h, CH_LEAD, FX_VIBRATO_SLIDE, 0x01);  // fade
+      else pb.effect(s + h, CH_LEAD, FX_VIBRATO, h <= 4 ? 0x62 : 0x63);  // vibrato grows in
+    }
+  }
+}
+
+// The echo: the lead's notes and glides a few rows later on the other side,
+// softer and darker; its vibrato and swells stay with the lead.
+void echo_line(PatternBuilder &pb) {
+  for (int r = 0; r + kEchoRows < kRows; r++) {
+    const XmCell src = pb.at(r, CH_LEAD);
+    XmCell &dst = pb.at(r + kEchoRows, CH_ECHO);
+    if (src.note == XM_KEY_OFF) {
+      dst.note = XM_KEY_OFF;
+    } else if (src.note) {
+      dst.note = src.note;
+      dst.instrument = src.instrument ? static_cast<uint8_t>(INS_ECHO) : 0;
+      dst.volume = vol((src.volume - 0x10) * 11 / 20);
+      if (src.effect == FX_TONE_PORTA) {
+        dst.effect = src.effect;
+        dst.param = src.param;
+      }
+    }
+  }
+}
+
+void pad_voices(PatternBuilder &pb, int row0, const Chord &ch, bool strike, char move, int velocity) {
+  // Voices spread across the field: low left, middle centre, high right.
+  static const uint8_t kPadPan[3] = {0x28, 0x80, 0xd8};
+  for (int v = 0; v < 3; v++) {
+    const int channel = CH_PAD1 + v;
+    if (strike) {
+      pb.hit(row0, channel, note(ch.pad[v]), INS_PAD, move == 's' ? velocity / 2 : velocity);
+      pb.effect(row0, channel, FX_PAN, kPadPan[v]);
+    }
+    if (move == 's' && strike) {
+      // Up 5 a row until it reaches the bar's level.
+      const int rise = (velocity - velocity / 2) * level(INS_PAD) / 64;
+      for (int r = 1; r <= clamp((rise + 4) / 5, 0, kSteps - 1); r++)
+        pb.effect(row0 + r, channel, FX_VOLUME_SLIDE, 0x10);
+    } else if (move == 'f') {
+      for (int r = kSteps / 2; r < kSteps; r++) pb.effect(row0 + r, channel, FX_VOLUME_SLIDE, 0x01);
+    } else if (move != '.' && move != 's') {
+      const char where[2] = {move, 0};
+      bad_score("bad pad move", where);
+    }
+  }
+}
+
 XmPattern build(const PatternDef &def) {
+  if (strlen(def.pad_moves) != kBars) bad_score("pad moves are not one per bar", def.pad_moves);
   PatternBuilder pb;
   const Chord *previous = nullptr;
   for (int b = 0; b < kBars; b++) {
     const BarDef &bar = def.bars[b];
     const int row0 = b * kSteps;
     const Chord &ch = chord(bar.chord);
-    drum_line(pb, row0, CH_KICK, bar.drums->kick, INS_KICK);
-    drum_line(pb, row0, CH_SNARE, bar.drums->snare, INS_SNARE);
-    drum_line(pb, row0, CH_HAT, bar.drums->hat, INS_HAT);
-    if (bar.crash) pb.hit(row0, CH_CRASH, XM_NOTE_C4, INS_CRASH, 44);
-    bass_line(pb, row0, ch, bar.bass);
+    drum_line(pb, row0, CH_KICK, bar.drums->kick, INS_KICK, def.drive);
+    drum_line(pb, row0, CH_SNARE, bar.drums->snare, INS_SNARE, def.drive);
+    drum_line(pb, row0, CH_HAT, bar.drums->hat, INS_HAT, def.drive);
+    if (bar.crash) pb.hit(row0, CH_CRASH, XM_NOTE_C4, INS_CRASH, 44 * def.drive / 64);
+    bass_line(pb, row0, ch, bar.bass, def.drive);
     // The pad holds through repeated chords and moves when the chord does;
     // every pattern strikes it afresh so it never depends on the order.
-    if (&ch != previous) {
-      static const uint8_t kPadPan[3] = {0x50, 0x80, 0xb0};
-      for (int v = 0; v < 3; v++) {
-        pb.hit(row0, CH_PAD1 + v, note(ch.pad[v]), INS_PAD, 40);
-        pb.at(row0, CH_PAD1 + v).effect = 0x08;
-        pb.at(row0, CH_PAD1 + v).param = kPadPan[v];
-      }
-    }
+    pad_voices(pb, row0, ch, &ch != previous, def.pad_moves[b], def.pad_level);
     previous = &ch;
     arp_line(pb, row0, ch, bar.arp, bar.arp_volume, bar.arp_octave);
-    lead_line(pb, row0, bar.lead);
   }
+  lead_lines(pb, def);
+  echo_line(pb);
   return pb.take();
 }
 
 // ---- The song --------------------------------------------------------------
 
-enum PatternId { P_INTRO1, P_INTRO2, P_A1, P_A2, P_A2_ANSWER, P_B1, P_B2, P_BREAK, P_COUNT };
+enum PatternId {
+  P_INTRO1, P_INTRO2, P_A1, P_A2, P_A3, P_A2_ANSWER, P_B1, P_B2, P_B1_RUN, P_B2_RUN,
+  P_BREAK, P_BUILD, P_COUNT
+};
 
 const PatternDef kPatterns[P_COUNT] = {
-    // P_INTRO1: pad and arpeggio, the hats come in halfway.
-    {{{"Dm", &kNoDrums, kBassNone, kArpIntro, 34, 0, kRest, false},
-      {"Dm", &kNoDrums, kBassNone, kArpIntro, 38, 0, kRest, false},
-      {"Bb", &kHats, kBassNone, kArpIntro, 40, 0, kRest, false},
-      {"C", &kHats, kBassNone, kArpIntro, 42, 0, kRest, false}}},
+    // P_INTRO1: pads under the arpeggio (heard from the first note, since the
+    // game may stop the music within a second), swelling into the third bar
+    // as the hats come in.
+    {{{"Dm", &kNoDrums, kBassNone, kArpIntro, 54, 0, kRest, false},
+      {"Dm", &kNoDrums, kBassNone, kArpIntro, 50, 0, kRest, false},
+      {"Bb", &kHats, kBassNone, kArpIntro, 50, 0, kRest, false},
+      {"C", &kHats, kBassNone, kArpIntro, 52, 0, kRest, false}},
+     48, 0, 48, "..s."},
     // P_INTRO2: kick and bass join; a fill leads into A.
     {{{"Dm", &kIntroBeat, kBassLong, kArpIntro, 42, 0, kRest, false},
       {"Dm", &kIntroBeat, kBassLong, kArpIntro, 42, 0, kRest, false},
       {"Bb", &kIntroBeat, kBassLong, kArpIntro, 42, 0, kRest, false},
-      {"C", &kFill, kBassEighths, kArpIntro, 42, 0, kRest, false}}},
+      {"C", &kFill, kBassEighths, kArpIntro, 44, 0, kRest, false}},
+     56, 0, 40, "...."},
     // P_A1
     {{{"Dm", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[0], true},
       {"Bb", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[1], false},
       {"F", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[2], false},
-      {"C", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[3], false}}},
+      {"C", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[3], false}},
+     50, 46, 34, "...."},
     // P_A2
     {{{"Dm", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[4], false},
       {"Bb", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[5], false},
       {"Gm", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[6], false},
-      {"A", &kFill, kBassEighths, kArpNone, 0, 0, kTuneA[7], false}}},
+      {"A", &kFill, kBassEighths, kArpNone, 0, 0, kTuneA[7], false}},
+     50, 46, 34, "...."},
+    // P_A3: the ornamented question, the pluck answering on the off-beats.
+    {{{"Dm", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[0], true},
+      {"Bb", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[1], false},
+      {"F", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[2], false},
+      {"C", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[3], false}},
+     52, 48, 34, "...."},
     // P_A2_ANSWER
-    {{{"Dm", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA2[0], false},
-      {"Bb", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA2[1], false},
-      {"Gm", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA2[2], false},
-      {"A", &kFill, kBassEighths, kArpNone, 0, 0, kTuneA2[3], false}}},
+    {{{"Dm", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[0], false},
+      {"Bb", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[1], false},
+      {"Gm", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[2], false},
+      {"A", &kFill, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[3], false}},
+     52, 48, 34, "...f"},
     // P_B1
-    {{{"Bb", &kDrive, kBassSync, kArpOffbeat, 30, 1, kTuneB[0], true},
-      {"C", &kDrive, kBassSync, kArpOffbeat, 30, 1, kTuneB[1], false},
-      {"Am", &kDrive, kBassSync, kArpOffbeat, 30, 1, kTuneB[2], false},
-      {"Dm", &kDrive, kBassSync, kArpOffbeat, 30, 1, kTuneB[3], false}}},
+    {{{"Bb", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[0], true},
+      {"C", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[1], false},
+      {"Am", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[2], false},
+      {"Dm", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[3], false}},
+     64, 62, 44, "...."},
     // P_B2
-    {{{"Bb", &kDrive, kBassSync, kArpOffbeat, 30, 1, kTuneB[4], false},
-      {"C", &kDrive, kBassSync, kArpOffbeat, 30, 1, kTuneB[5], false},
-      {"Gm", &kDrive, kBassSync, kArpOffbeat, 30, 1, kTuneB[6], false},
-      {"A", &kFill, kBassSync, kArpOffbeat, 30, 1, kTuneB[7], false}}},
-    // P_BREAK: the arpeggio alone over held bass, then the roll and pickup.
-    {{{"Dm", &kBreak, kBassHold, kArpRun, 40, 1, kRest, true},
-      {"Bb", &kBreak, kBassHold, kArpRun, 40, 1, kRest, false},
-      {"Gm", &kBreak, kBassHold, kArpRun, 44, 1, kRest, false},
-      {"A", &kRoll, kBassHold, kArpRun, 48, 1, kPickup, false}}},
+    {{{"Bb", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[4], false},
+      {"C", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[5], false},
+      {"Gm", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[6], false},
+      {"A", &kFill, kBassSync, kArpOffbeat, 34, 1, kTuneB[7], false}},
+     64, 62, 44, "...."},
+    // P_B1_RUN: B again with the arpeggio running through it.
+    {{{"Bb", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[0], true},
+      {"C", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[1], false},
+      {"Am", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[2], false},
+      {"Dm", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[3], false}},
+     62, 60, 44, "...."},
+    // P_B2_RUN
+    {{{"Bb", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[4], false},
+      {"C", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[5], false},
+      {"Gm", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[6], false},
+      {"A", &kFill, kBassSync, kArpRun, 32, 1, kTuneB[7], false}},
+     62, 60, 44, "...."},
+    // P_BREAK: the arpeggio alone over held bass, quiet, the pads fading.
+    {{{"Dm", &kBreak, kBassHold, kArpRun, 30, 1, kRest, true},
+      {"Bb", &kBreak, kBassHold, kArpRun, 30, 1, kRest, false},
+      {"Dm", &kBreak, kBassHold, kArpRun, 32, 1, kRest, false},
+      {"A", &kBreak, kBassHold, kArpRun, 34, 1, kRest, false}},
+     34, 0, 26, "...f"},
+    // P_BUILD: the pads swell back, drums gather, the roll and the pickup.
+    {{{"Dm", &kBreak, kBassHold, kArpRun, 34, 1, kRest, false},
+      {"Bb", &kBuild, kBassHold, kArpRun, 38, 1, kRest, false},
+      {"Gm", &kBuild, kBassLong, kArpRun, 42, 1, kRest, false},
+      {"A", &kRoll, kBassHold, kArpRun, 46, 1, kPickup, false}},
+     48, 50, 36, "ss.."},
 };
 
-// Intro once, then A A' B, the breakdown and A again, round and round.
-const uint8_t kOrder[] = {P_INTRO1, P_INTRO2, P_A1, P_A2, P_A1, P_A2_ANSWER,
-                          P_B1, P_B2, P_BREAK, P_A1, P_A2};
+const uint8_t kOrder[] = {P_INTRO1, P_INTRO2,
+                          P_A1, P_A2, P_B1, P_B2,
+                          P_A3, P_A2_ANSWER, P_BREAK, P_BUILD,
+                          P_A1, P_A2, P_B1_RUN, P_B2_RUN,
+                          P_A3, P_A2_ANSWER};
 constexpr int kRestart = 2;  // the first P_A1
-
-// ---- The instruments --------------------------------------------------------
-
-XmInstrument drum(const char *name, std::vector<double> signal, int id, int panning) {
-  XmInstrument ins;
-  ins.name = name;
-  ins.pcm = finish_pcm(std::move(signal), kDrumRate, 0.5, 8.0, -1.0);
-  ins.volume = level(id);
-  ins.panning = panning;
-  xm_tune(ins, kDrumRate, 261.6255653);  // C-4 plays the drum as recorded
-  return ins;
-}
-
-std::vector<double> drum_buffer(double seconds) {
-  return std::vector<double>(static_cast<size_t>(seconds * kDrumRate), 0.0);
-}
-
-XmInstrument make_kick() {
-  std::vector<double> x = drum_buffer(0.35);
-  Rng rng(0x4b1c);
-  double phase = 0.0;
-  for (size_t i = 0; i < x.size(); i++) {
-    const double t = static_cast<double>(i) / kDrumRate;
-    phase += 2.0 * kPi * (45.0 + 115.0 * decay(t, 0.03)) / kDrumRate;
-    x[i] = std::sin(phase) * decay(t, 0.12) + 0.3 * rng.noise() * decay(t, 0.002);
-  }
-  return drum("kick", std::move(x), INS_KICK, 128);
-}
-
-XmInstrument make_snare() {
-  std::vector<double> x = drum_buffer(0.25);
-  Rng rng(0x5a4e);
-  OnePole hp;
-  for (size_t i = 0; i < x.size(); i++) {
-    const double t = static_cast<double>(i) / kDrumRate;
-    const double tone = (std::sin(2.0 * kPi * 185.0 * t) + 0.5 * std::sin(2.0 * kPi * 330.0 * t)) *
-                        decay(t, 0.04);
-    x[i] = 0.8 * tone + hp.high(rng.noise(), 1200.0, kDrumRate) * decay(t, 0.07);
-  }
-  return drum("snare", std::move(x), INS_SNARE, 120);
-}
-
-std::vector<double> metal_noise(double seconds, double tau, uint32_t seed) {
-  std::vector<double> x = drum_buffer(seconds);
-  Rng rng(seed);
-  OnePole hp1, hp2;
-  for (size_t i = 0; i < x.size(); i++) {
-    const double t = static_cast<double>(i) / kDrumRate;
-    x[i] = hp2.high(hp1.high(rng.noise(), 6000.0, kDrumRate), 6000.0, kDrumRate) * decay(t, tau);
-  }
-  return x;
-}
-
-// ---- Tonal instruments: band-limited waves one period long, looped ----------
-
-XmInstrument tonal(const char *name, std::vector<double> wave, int id) {
-  XmInstrument ins;
-  ins.name = name;
-  const int n = static_cast<int>(wave.size());
-  ins.pcm = finish_pcm(std::move(wave), kDrumRate, 0.0, 0.0, -1.0);
-  ins.loop_start = 0;
-  ins.loop_length = n;
-  ins.volume = level(id);
-  // Whatever the loop's length, it holds a whole number of kCycle periods.
-  xm_tune(ins, kDrumRate, static_cast<double>(kDrumRate) / kCycle);
-  return ins;
-}
-
-XmInstrument make_bass() {
-  std::vector<double> amps(32);
-  for (int h = 1; h <= 32; h++) amps[h - 1] = (1.0 / h) / (1.0 + (h / 10.0) * (h / 10.0));
-  amps[0] += 0.5;  // a little extra fundamental for weight
-  XmInstrument ins = tonal("bass", additive_cycle(kCycle, amps), INS_BASS);
-  ins.envelope.points = {{0, 64}, {3, 56}, {12, 44}, {40, 40}};
-  ins.envelope.sustain = 3;
-  ins.fadeout = 3000;
-  return ins;
-}
-
-XmInstrument make_lead() {
-  // A 25 % pulse, softened at the top so the high notes do not whistle.
-  std::vector<double> amps(24);
-  for (int h = 1; h <= 24; h++) amps[h - 1] = std::sin(kPi * h * 0.25) / h / (1.0 + h / 12.0);
-  XmInstrument ins = tonal("lead", additive_cycle(kCycle, amps), INS_LEAD);
-  ins.envelope.points = {{0, 0}, {2, 64}, {10, 52}};
-  ins.envelope.sustain = 2;
-  ins.fadeout = 1200;
-  ins.vibrato_sweep = 40;
-  ins.vibrato_depth = 3;
-  ins.vibrato_rate = 20;
-  return ins;
-}
-
-XmInstrument make_pluck() {
-  XmInstrument ins = tonal("pluck", additive_cycle(kCycle, {1.0, 0.3, 0.15, 0.08}), INS_PLUCK);
-  ins.envelope.points = {{0, 64}, {4, 40}, {14, 18}, {40, 0}};
-  ins.fadeout = 1500;
-  return ins;
-}
-
-XmInstrument make_pad() {
-  // Three saws a few cents apart, each a whole number of periods in one
-  // long loop, so the slow beating between them loops without a seam.
-  constexpr int kPeriods = 128;
-  constexpr int kLength = kCycle * kPeriods;
-  std::vector<double> wave(kLength, 0.0);
-  const int cycles[3] = {kPeriods, kPeriods + 1, kPeriods - 1};
-  const double phases[3] = {0.0, 2.1, 4.2};
-  for (int o = 0; o < 3; o++) {
-    for (int h = 1; h <= 10; h++) {
-      const double amp = (1.0 / h) / (1.0 + (h / 4.0) * (h / 4.0));
-      const double k = 2.0 * kPi * h * cycles[o] / kLength;
-      for (int i = 0; i < kLength; i++) wave[i] += amp * std::sin(k * i + phases[o] * h);
-    }
-  }
-  XmInstrument ins = tonal("pad", std::move(wave), INS_PAD);
-  ins.envelope.points = {{0, 0}, {8, 48}, {20, 64}, {40, 56}};
-  ins.envelope.sustain = 3;
-  ins.fadeout = 800;
-  return ins;
-}
 
 }  // namespace
 
@@ -475,16 +506,6 @@ std::vector<uint8_t> make_theme_module() {
   song.restart = kRestart;
   song.order.assign(kOrder, kOrder + sizeof kOrder);
   for (const PatternDef &def : kPatterns) song.patterns.push_back(build(def));
-  song.instruments = {
-      make_kick(),
-      make_snare(),
-      drum("hat", metal_noise(0.08, 0.015, 0x4a7), INS_HAT, 150),
-      drum("open hat", metal_noise(0.35, 0.09, 0x09e), INS_OPEN_HAT, 150),
-      drum("crash", metal_noise(1.6, 0.45, 0xc7a5), INS_CRASH, 100),
-      make_bass(),
-      make_pad(),
-      make_lead(),
-      make_pluck(),
-  };
+  song.instruments = make_instruments();
   return write_xm(song);
 }
