@@ -25,6 +25,15 @@ gamedir=${SKARN_GAMEDIR:?}
 datadir=${SKARN_DATADIR:?}
 sharedir=${SKARN_SHAREDIR:?}
 mandir=${SKARN_MANDIR:?}
+# Debian's games layout compresses the manual page and adds the copyright
+# and changelog files.
+games_layout=${SKARN_GAMES_LAYOUT:-0}
+manpage=$mandir/man6/skarn.6
+own_dirs="$gamedir;$datadir"
+if [ "$games_layout" = 1 ]; then
+  manpage=$manpage.gz
+  own_dirs="$own_dirs;${SKARN_DOCDIR:?}"
+fi
 
 # Installs the build with the arguments given (and DESTDIR if set). Every
 # `cmake --install` rewrites the build folder's install_manifest.txt, which
@@ -61,7 +70,8 @@ layout() {
     for f in "${E2E_DATA_FILES[@]}"; do echo "./$datadir/$f"; done
     echo "./$sharedir/applications/$app_id.desktop"
     echo "./$sharedir/metainfo/$app_id.metainfo.xml"
-    echo "./$mandir/man6/skarn.6"
+    echo "./$manpage"
+    [ "$games_layout" = 1 ] && printf './%s/%s\n' "$SKARN_DOCDIR" copyright changelog.Debian.gz
     for size in 32 64 128 256; do echo "./$sharedir/icons/hicolor/${size}x$size/apps/$app_id.png"; done
   } | sort >"$E2E_TMP/expected"
   listing "$prefix" >"$E2E_TMP/installed"
@@ -87,21 +97,24 @@ layout() {
     e2e_fail "the desktop entry does not start the launcher"
   appstreamcli validate --no-net "$prefix/$sharedir/metainfo/$app_id.metainfo.xml" ||
     e2e_fail "appstreamcli rejects the metainfo"
-  out=$(MANWIDTH=80 man -l "$prefix/$mandir/man6/skarn.6" 2>&1 >/dev/null)
+  out=$(MANWIDTH=80 man -l "$prefix/$manpage" 2>&1 >/dev/null)
   [ -z "$out" ] || e2e_fail "man -l warns: $out"
-  MANWIDTH=80 man -l "$prefix/$mandir/man6/skarn.6" 2>/dev/null | col -b >"$E2E_TMP/man.txt"
+  MANWIDTH=80 man -l "$prefix/$manpage" 2>/dev/null | col -b >"$E2E_TMP/man.txt"
   for f in SYNOPSIS CONTROLS FILES Space F10 skarn25.hsc skarn25.pcx .svg share/games/skarn; do
     grep -qF -- "$f" "$E2E_TMP/man.txt" || e2e_fail "the manual page lacks $f"
   done
 
   # Uninstalling the way the uninstall target does leaves no file of ours,
   # and not the game's own folders either.
-  "$cmake_cmd" -DMANIFEST="$E2E_TMP/manifest" "-DOWN_DIRS=$gamedir;$datadir" \
+  "$cmake_cmd" -DMANIFEST="$E2E_TMP/manifest" "-DOWN_DIRS=$own_dirs" \
     -P "$SKARN_SOURCE_DIR/dist/uninstall.cmake" >"$E2E_TMP/uninstall.log" 2>&1 ||
     { cat "$E2E_TMP/uninstall.log"; e2e_fail "the uninstall script failed"; }
   out=$(listing "$prefix")
   [ -z "$out" ] || e2e_fail "left after uninstalling: $out"
-  [ ! -e "$prefix/$gamedir" ] && [ ! -e "$prefix/$datadir" ] || e2e_fail "the game's folders are left"
+  local dir
+  for dir in ${own_dirs//;/ }; do
+    [ ! -e "$prefix/$dir" ] || e2e_fail "the game's folder $dir is left"
+  done
   [ -d "$prefix/$bindir" ] || e2e_fail "the uninstall removed the shared folder $bindir"
   echo "ok: installed layout, validators, manual page, uninstall"
 }
