@@ -65,9 +65,24 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   # Another package manager at work (unattended upgrades, a software
   # centre) holds the package lock: apt waits up to five minutes for it,
-  # saying so, rather than failing at once.
+  # saying so, rather than failing at once. Its option does not cover the
+  # lock on the package lists that `apt-get update` takes (the daily update
+  # holds that one), so that step is tried again for as long.
   apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=300)
-  "${apt_get[@]}" update </dev/null
+  errors=$(mktemp)
+  waited=0
+  until "${apt_get[@]}" update </dev/null 2>"$errors"; do
+    cat "$errors" >&2
+    if ! grep -q 'Could not get lock' "$errors" || [ $waited -ge 300 ]; then
+      rm -f "$errors"
+      exit 1
+    fi
+    [ $waited -gt 0 ] || echo "setup: another package manager holds the package lists; waiting for it (up to five minutes)"
+    sleep 5
+    waited=$((waited + 5))
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
   "${apt_get[@]}" install -y \
     -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold \
     "${missing[@]}" </dev/null
