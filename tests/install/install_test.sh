@@ -71,7 +71,7 @@ layout() {
     echo "./$sharedir/applications/$app_id.desktop"
     echo "./$sharedir/metainfo/$app_id.metainfo.xml"
     echo "./$manpage"
-    [ "$games_layout" = 1 ] && printf './%s/%s\n' "$SKARN_DOCDIR" copyright changelog.Debian.gz
+    [ "$games_layout" = 1 ] && printf './%s\n' "$SKARN_DOCDIR/copyright" "$SKARN_DOCDIR/changelog.Debian.gz"
     for size in 32 64 128 256; do echo "./$sharedir/icons/hicolor/${size}x$size/apps/$app_id.png"; done
   } | sort >"$E2E_TMP/expected"
   listing "$prefix" >"$E2E_TMP/installed"
