@@ -11,8 +11,12 @@
 #             with a fresh HOME, under Xvfb: the window shows our icon, F10
 #             and leaving the title put skarn25.pcx and the 360-byte
 #             skarn25.hsc in ~/.local/share/skarn and nowhere else.
+#   package   a build of its own for /usr packaged with `cpack -G DEB`: the
+#             package's name, fields and files as Debian lays games out, the
+#             binary stripped and free of build paths, no lintian error, and
+#             a second cpack run giving the same bytes.
 #
-# Usage: install_test.sh layout | launcher | player
+# Usage: install_test.sh layout | launcher | player | package
 # CTest passes the build's paths and install folders (tests/install/CMakeLists.txt).
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
@@ -264,7 +268,68 @@ player() {
   echo "ok: started from elsewhere, the game kept its files in $folder"
 }
 
+# ---- package ----------------------------------------------------------------
+
+package() {
+  local b=$E2E_TMP/deb x=$E2E_TMP/unpacked f size deb
+  local cpack_cmd
+  cpack_cmd=$(dirname "$cmake_cmd")/cpack
+  need dpkg-deb dpkg
+  need dpkg-shlibdeps dpkg-dev
+  need file file
+  need lintian lintian
+  local -a launcher=()
+  [ -n "${SKARN_CXX_LAUNCHER:-}" ] && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="$SKARN_CXX_LAUNCHER")
+  "$cmake_cmd" -S "$SKARN_SOURCE_DIR" -B "$b" -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
+    "${launcher[@]}" >"$E2E_TMP/build.log" 2>&1 &&
+    "$cmake_cmd" --build "$b" -j2 >>"$E2E_TMP/build.log" 2>&1 ||
+    { tail -n 30 "$E2E_TMP/build.log"; e2e_fail "the build for the package failed"; }
+  (cd "$b" && "$cpack_cmd" -G DEB) >"$E2E_TMP/cpack.log" 2>&1 || { cat "$E2E_TMP/cpack.log"; e2e_fail "cpack -G DEB failed"; }
+  deb=$(cd "$b" && ls skarn_*.deb)
+  [ "$deb" = "skarn_$(dpkg-deb -f "$b/$deb" Version)_amd64.deb" ] || e2e_fail "the package is called '$deb'"
+
+  [ "$(dpkg-deb -f "$b/$deb" Package)" = skarn ] || e2e_fail "the package is not called skarn"
+  [ "$(dpkg-deb -f "$b/$deb" Section)" = games ] || e2e_fail "the package is not in section games"
+  dpkg-deb -f "$b/$deb" Maintainer | grep -q '<.*@.*>' || e2e_fail "the maintainer field has no address"
+  for f in liballegro4.4 libxmp4 libc6; do
+    dpkg-deb -f "$b/$deb" Depends | grep -q "$f" || e2e_fail "the dependencies lack $f"
+  done
+  [ "$(dpkg-deb -f "$b/$deb" Description | wc -l)" -ge 3 ] || e2e_fail "the description has no long part"
+
+  {
+    echo ./usr/games/skarn
+    echo ./usr/lib/games/skarn/skarn
+    for f in "${E2E_DATA_FILES[@]}"; do echo "./usr/share/games/skarn/$f"; done
+    echo "./usr/share/applications/$app_id.desktop"
+    echo "./usr/share/metainfo/$app_id.metainfo.xml"
+    echo ./usr/share/man/man6/skarn.6.gz
+    echo ./usr/share/doc/skarn/copyright
+    echo ./usr/share/doc/skarn/changelog.Debian.gz
+    for size in 32 64 128 256; do echo "./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"; done
+  } | sort >"$E2E_TMP/expected"
+  dpkg-deb -x "$b/$deb" "$x" || e2e_fail "dpkg-deb cannot unpack the package"
+  listing "$x" | diff "$E2E_TMP/expected" - || e2e_fail "the package does not hold the expected files"
+  for f in "${E2E_DATA_FILES[@]}"; do
+    cmp -s "$E2E_DATA_DIR/$f" "$x/usr/share/games/skarn/$f" || e2e_fail "the packaged $f differs from the generated one"
+  done
+  file "$x/usr/lib/games/skarn/skarn" | grep -q ', stripped' || e2e_fail "the game in the package is not stripped"
+  ! grep -rlF -e "$b" -e "$SKARN_SOURCE_DIR" "$x" || e2e_fail "the package holds a build path"
+  dpkg-deb -c "$b/$deb" | awk '$2 != "root/root" { bad = 1 } END { exit bad }' ||
+    e2e_fail "the package holds files not owned by root"
+
+  lintian "$b/$deb" >"$E2E_TMP/lintian.txt" 2>/dev/null
+  ! grep '^E:' "$E2E_TMP/lintian.txt" || e2e_fail "lintian reports errors"
+
+  # Packaging again a moment later gives the same bytes: every time inside
+  # is the last commit's.
+  mv "$b/$deb" "$E2E_TMP/first.deb"
+  sleep 1.5
+  (cd "$b" && "$cpack_cmd" -G DEB) >"$E2E_TMP/cpack.log" 2>&1 || { cat "$E2E_TMP/cpack.log"; e2e_fail "the second cpack failed"; }
+  cmp "$E2E_TMP/first.deb" "$b/$deb" || e2e_fail "a second cpack run gave different bytes"
+  echo "ok: $deb: fields, files, stripped, no build path, no lintian error, the same bytes again"
+}
+
 case $part in
-  layout | launcher | player) "$part" ;;
+  layout | launcher | player | package) "$part" ;;
   *) e2e_fail "unknown part $part" ;;
 esac
