@@ -15,8 +15,11 @@
 #             package's name, fields and files as Debian lays games out, the
 #             binary stripped and free of build paths, no lintian error, and
 #             a second cpack run giving the same bytes.
+#   without_tests  a configure with -DBUILD_TESTING=OFF succeeds even where
+#             GoogleTest and Google Benchmark cannot be found, and its build
+#             makes the game, its data files and icons and nothing else.
 #
-# Usage: install_test.sh layout | launcher | player | package
+# Usage: install_test.sh layout | launcher | player | package | without_tests
 # CTest passes the build's paths and install folders (tests/install/CMakeLists.txt).
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
@@ -329,7 +332,24 @@ package() {
   echo "ok: $deb: fields, files, stripped, no build path, no lintian error, the same bytes again"
 }
 
+# ---- without_tests ----------------------------------------------------------
+
+without_tests() {
+  local b=$E2E_TMP/player t
+  "$cmake_cmd" -S "$SKARN_SOURCE_DIR" -B "$b" -DBUILD_TESTING=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+    >"$E2E_TMP/configure.log" 2>&1 || { cat "$E2E_TMP/configure.log"; e2e_fail "the configure without tests failed"; }
+  "$cmake_cmd" --build "$b" --target help >"$E2E_TMP/targets" 2>&1 || e2e_fail "no target list"
+  for t in skarn skarngen skarn_data skarn_icons; do
+    grep -q "\.\.\. $t\$" "$E2E_TMP/targets" || e2e_fail "the build without tests lacks $t"
+  done
+  for t in skarn_unit skarn_x11 skarn_icon_test skarn_e2e_tool skarn_bench fuzz_highscore; do
+    ! grep -q "\.\.\. $t\$" "$E2E_TMP/targets" || e2e_fail "the build without tests still has $t"
+  done
+  echo "ok: configured without tests: the game's targets and no others"
+}
+
 case $part in
-  layout | launcher | player | package) "$part" ;;
+  layout | launcher | player | package | without_tests) "$part" ;;
   *) e2e_fail "unknown part $part" ;;
 esac
