@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Sets the machine up (missing Debian packages), builds everything into
-# build/ and runs every test there: the headless unit tests, the unit tests
-# that need a graphics mode, the end-to-end tests that drive the real game,
-# and the fuzzing harnesses over their seed corpora. Then builds the whole
-# tree again into build-asan/ with AddressSanitizer and UndefinedBehavior-
-# Sanitizer (with Clang when it is there, which also makes the harnesses
-# libFuzzer programs given a short fuzzing run each) and runs the same tests
-# there. Extra arguments go to both ctest runs (for example: bash test.sh
-# -L e2e). Exits non-zero when anything fails.
+# Sets the machine up (every missing Debian package the tests use, the
+# player's too), builds everything into build/ and runs every test there:
+# the headless unit tests, the unit tests that need a graphics mode, the
+# end-to-end tests that drive the real game, and the fuzzing harnesses over
+# their seed corpora. Then builds the whole tree again into build-asan/ with
+# AddressSanitizer and UndefinedBehaviorSanitizer (with Clang when it is
+# there, which also makes the harnesses libFuzzer programs given a short
+# fuzzing run each) and runs the same tests there. Extra arguments go to
+# both ctest runs (for example: bash test.sh -L e2e). Exits non-zero when
+# anything fails.
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-bash "$root_dir/scripts/setup.sh" "$root_dir/build"
+bash "$root_dir/scripts/setup.sh" all "$root_dir/build"
 
 asan_dir=$root_dir/build-asan
 if [ ! -f "$asan_dir/CMakeCache.txt" ]; then

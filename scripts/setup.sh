@@ -1,32 +1,51 @@
 #!/usr/bin/env bash
-# Brings a Debian 12 machine up to what building, playing and testing the
-# game needs, then configures and builds the tree. play.sh and test.sh both
-# call it first; running it again when nothing changed takes a second or two
-# (one dpkg-query, then CMake's incremental build).
+# Brings a Debian 12 machine up to what playing, or building and testing
+# everything, needs, then configures and builds the tree. play.sh and
+# test.sh call it first; running it again when nothing changed takes a
+# second or two (one dpkg-query, then CMake's incremental build).
 #
-# Usage: scripts/setup.sh [BUILD_DIR]   (default: build/ beside this folder)
+# Usage: scripts/setup.sh player|all [BUILD_DIR]   (default: build/ beside this folder)
+#   player  the packages a player needs; builds the game, its data files and
+#           its icons only (a new build folder is configured without tests)
+#   all     every package below; builds everything, tests included
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${1:-$root_dir/build}
+mode=${1:-}
+build_dir=${2:-$root_dir/build}
 
-# Debian packages: compilers and CMake; Allegro 4 (with the dat tool), libxmp
-# and FreeType with the DejaVu fonts the asset generator rasterises;
-# GoogleTest; and what the end-to-end tests drive the real game with (a
-# virtual X server, xdotool, xdpyinfo, ImageMagick, sox, the ALSA tools);
-# the install tests' validators and manual-page reader, and the zlib and
-# libXpm headers their icon checks read the icons with; Clang with its
-# sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers,
-# Valgrind for the leak check; Google Benchmark for bench/run.sh.
-packages=(
+# What building and playing need: compilers and CMake; Allegro 4, libxmp,
+# and FreeType with the DejaVu fonts and libpng that the asset generator
+# draws its text and writes its icons with.
+player_packages=(
   build-essential cmake pkg-config
-  liballegro4-dev libxmp-dev libfreetype-dev fonts-dejavu-core
+  liballegro4-dev libxmp-dev libfreetype-dev libpng-dev fonts-dejavu-core
+)
+# What the tests, the fuzzers and the benchmarks add: GoogleTest; what the
+# end-to-end tests drive the real game with (a virtual X server, xdotool,
+# xdpyinfo, ImageMagick, sox, the ALSA tools); the install tests' validators
+# and manual-page reader, and the libXpm headers their icon checks read the
+# window icon with; Clang with its sanitizer and libFuzzer runtimes for the
+# sanitizer build and the fuzzers, Valgrind for the leak check; Google
+# Benchmark for bench/run.sh; and what the Debian package is made and
+# checked with (file for dpkg-shlibdeps, lintian).
+test_packages=(
   libgtest-dev
   xvfb xdotool x11-utils imagemagick sox alsa-utils
-  desktop-file-utils appstream man-db zlib1g-dev libxpm-dev
+  desktop-file-utils appstream man-db libxpm-dev
   clang libclang-rt-14-dev valgrind
   libbenchmark-dev
+  file lintian
 )
+
+case $mode in
+  player) packages=("${player_packages[@]}") ;;
+  all) packages=("${player_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/setup.sh player|all [BUILD_DIR]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -35,7 +54,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
+  echo "setup: installing these Debian packages and what they depend on: ${missing[*]}"
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
@@ -44,17 +63,44 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
     sudo=(sudo)
   fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+  # Another package manager at work (unattended upgrades, a software
+  # centre) holds the package lock: apt waits up to five minutes for it,
+  # saying so, rather than failing at once. Its option does not cover the
+  # lock on the package lists that `apt-get update` takes (the daily update
+  # holds that one), so that step is tried again for as long.
+  apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=300)
+  errors=$(mktemp)
+  waited=0
+  until "${apt_get[@]}" update </dev/null 2>"$errors"; do
+    cat "$errors" >&2
+    if ! grep -q 'Could not get lock' "$errors" || [ $waited -ge 300 ]; then
+      rm -f "$errors"
+      exit 1
+    fi
+    [ $waited -gt 0 ] || echo "setup: another package manager holds the package lists; waiting for it (up to five minutes)"
+    sleep 5
+    waited=$((waited + 5))
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+  "${apt_get[@]}" install -y \
     -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold \
     "${missing[@]}" </dev/null
 fi
 
-# Configure once; later builds re-run CMake by themselves when a CMakeLists
-# or a globbed source folder changes.
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root_dir" -B "$build_dir" </dev/null
-fi
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --build "$build_dir" -j "$jobs" </dev/null
+cached_testing=
+if [ -f "$build_dir/CMakeCache.txt" ]; then
+  cached_testing=$(sed -n 's/^BUILD_TESTING:BOOL=//p' "$build_dir/CMakeCache.txt")
+fi
+if [ "$mode" = player ]; then
+  # A folder test.sh configured keeps its tests; only the game's targets are built.
+  [ -n "$cached_testing" ] || cmake -S "$root_dir" -B "$build_dir" -DBUILD_TESTING=OFF </dev/null
+  cmake --build "$build_dir" -j "$jobs" --target skarn skarn_data skarn_icons </dev/null
+else
+  # Configure once (again if play.sh made the folder without tests); later
+  # builds re-run CMake by themselves when a CMakeLists or a globbed source
+  # folder changes.
+  [ "$cached_testing" = ON ] || cmake -S "$root_dir" -B "$build_dir" -DBUILD_TESTING=ON </dev/null
+  cmake --build "$build_dir" -j "$jobs" </dev/null
+fi

@@ -1,5 +1,5 @@
-// The icons the build installs and compiles in: the generator's PNG encoder
-// judged by zlib (png_read.h), the installed PNGs at each size, and the
+// The icons the build installs and compiles in: the generator's PNG writer
+// read back through libpng (png_read.h), the installed PNGs at each size, and the
 // window icon's XPM data parsed by libXpm against the largest PNG.
 // SKARN_ICON_DIR names the build's icon folder.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "icon.h"
 #include "palette.h"
-#include "png.h"
+#include "png_writer.h"
 #include "png_read.h"
 #include "xpm_read.h"
 
@@ -48,10 +48,9 @@ bool is_palette_colour(const uint8_t *p) {
 
 }  // namespace
 
-// Sizes around the 65535-byte limit of a stored deflate block: the rows plus
-// their filter bytes make one short block, exactly one full block, one byte
-// over (a second block of one byte), and several blocks.
-TEST(PngEncoder, PixelsSurviveZlibAcrossStoredBlockBoundaries) {
+// Shapes from one pixel to several zlib buffers' worth, narrow and tall
+// included: the pixels come back exactly, in the channels they went in with.
+TEST(PngEncoder, PixelsSurviveTheRoundTrip) {
   struct Case {
     const char *what;
     int w, h, channels;
@@ -81,6 +80,27 @@ TEST(PngEncoder, RefusesPixelsThatDoNotFitTheSize) {
   EXPECT_TRUE(encode_png(2, 2, 2, std::vector<uint8_t>(8)).empty());
   EXPECT_TRUE(encode_png(0, 5, 3, {}).empty());
   EXPECT_FALSE(write_png("/nonexistent-folder/x.png", 1, 1, 3, {1, 2, 3}));
+}
+
+// A file damaged on the way (a flipped bit in the pixel data, a cut end) is
+// refused, not read as a picture.
+TEST(PngEncoder, DamagedFilesAreRefused) {
+  const std::vector<uint8_t> good = encode_png(16, 16, 4, noise_pixels(16 * 16 * 4, 3));
+  ASSERT_EQ(read_png(good).error, "");
+  std::vector<uint8_t> flipped = good;
+  flipped[flipped.size() - 20] ^= 0x10;
+  EXPECT_NE(read_png(flipped).error, "");
+  EXPECT_NE(read_png(std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)).error, "");
+  EXPECT_NE(read_png({}).error, "");
+}
+
+// The four installed sizes are compressed: stored without compression they
+// come to about 349 KB.
+TEST(Icons, AreCompressed) {
+  size_t total = 0;
+  for (int size : kIconSizes) total += read_whole_file(icon_path(size)).size();
+  EXPECT_GT(total, 0u);
+  EXPECT_LT(total, 120u * 1024);
 }
 
 // Each installed size: square RGBA, see-through corners around a solid

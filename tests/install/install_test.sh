@@ -11,8 +11,15 @@
 #             with a fresh HOME, under Xvfb: the window shows our icon, F10
 #             and leaving the title put skarn25.pcx and the 360-byte
 #             skarn25.hsc in ~/.local/share/skarn and nowhere else.
+#   package   a build of its own for /usr packaged with `cpack -G DEB`: the
+#             package's name, fields and files as Debian lays games out, the
+#             binary stripped and free of build paths, no lintian error, and
+#             a second cpack run giving the same bytes.
+#   without_tests  a configure with -DBUILD_TESTING=OFF succeeds even where
+#             GoogleTest and Google Benchmark cannot be found, and its build
+#             makes the game, its data files and icons and nothing else.
 #
-# Usage: install_test.sh layout | launcher | player
+# Usage: install_test.sh layout | launcher | player | package | without_tests
 # CTest passes the build's paths and install folders (tests/install/CMakeLists.txt).
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
@@ -25,6 +32,15 @@ gamedir=${SKARN_GAMEDIR:?}
 datadir=${SKARN_DATADIR:?}
 sharedir=${SKARN_SHAREDIR:?}
 mandir=${SKARN_MANDIR:?}
+# Debian's games layout compresses the manual page and adds the copyright
+# and changelog files.
+games_layout=${SKARN_GAMES_LAYOUT:-0}
+manpage=$mandir/man6/skarn.6
+own_dirs="$gamedir;$datadir"
+if [ "$games_layout" = 1 ]; then
+  manpage=$manpage.gz
+  own_dirs="$own_dirs;${SKARN_DOCDIR:?}"
+fi
 
 # Installs the build with the arguments given (and DESTDIR if set). Every
 # `cmake --install` rewrites the build folder's install_manifest.txt, which
@@ -61,7 +77,8 @@ layout() {
     for f in "${E2E_DATA_FILES[@]}"; do echo "./$datadir/$f"; done
     echo "./$sharedir/applications/$app_id.desktop"
     echo "./$sharedir/metainfo/$app_id.metainfo.xml"
-    echo "./$mandir/man6/skarn.6"
+    echo "./$manpage"
+    [ "$games_layout" = 1 ] && printf './%s\n' "$SKARN_DOCDIR/copyright" "$SKARN_DOCDIR/changelog.Debian.gz"
     for size in 32 64 128 256; do echo "./$sharedir/icons/hicolor/${size}x$size/apps/$app_id.png"; done
   } | sort >"$E2E_TMP/expected"
   listing "$prefix" >"$E2E_TMP/installed"
@@ -91,21 +108,24 @@ layout() {
     e2e_fail "the desktop entry does not name the window's class"
   appstreamcli validate --no-net "$prefix/$sharedir/metainfo/$app_id.metainfo.xml" ||
     e2e_fail "appstreamcli rejects the metainfo"
-  out=$(MANWIDTH=80 man -l "$prefix/$mandir/man6/skarn.6" 2>&1 >/dev/null)
+  out=$(MANWIDTH=80 man -l "$prefix/$manpage" 2>&1 >/dev/null)
   [ -z "$out" ] || e2e_fail "man -l warns: $out"
-  MANWIDTH=80 man -l "$prefix/$mandir/man6/skarn.6" 2>/dev/null | col -b >"$E2E_TMP/man.txt"
+  MANWIDTH=80 man -l "$prefix/$manpage" 2>/dev/null | col -b >"$E2E_TMP/man.txt"
   for f in SYNOPSIS CONTROLS FILES Space F10 skarn25.hsc skarn25.pcx .svg share/games/skarn; do
     grep -qF -- "$f" "$E2E_TMP/man.txt" || e2e_fail "the manual page lacks $f"
   done
 
   # Uninstalling the way the uninstall target does leaves no file of ours,
   # and not the game's own folders either.
-  "$cmake_cmd" -DMANIFEST="$E2E_TMP/manifest" "-DOWN_DIRS=$gamedir;$datadir" \
+  "$cmake_cmd" -DMANIFEST="$E2E_TMP/manifest" "-DOWN_DIRS=$own_dirs" \
     -P "$SKARN_SOURCE_DIR/dist/uninstall.cmake" >"$E2E_TMP/uninstall.log" 2>&1 ||
     { cat "$E2E_TMP/uninstall.log"; e2e_fail "the uninstall script failed"; }
   out=$(listing "$prefix")
   [ -z "$out" ] || e2e_fail "left after uninstalling: $out"
-  [ ! -e "$prefix/$gamedir" ] && [ ! -e "$prefix/$datadir" ] || e2e_fail "the game's folders are left"
+  local dir
+  for dir in ${own_dirs//;/ }; do
+    [ ! -e "$prefix/$dir" ] || e2e_fail "the game's folder $dir is left"
+  done
   [ -d "$prefix/$bindir" ] || e2e_fail "the uninstall removed the shared folder $bindir"
   echo "ok: installed layout, validators, manual page, uninstall"
 }
@@ -255,7 +275,85 @@ player() {
   echo "ok: started from elsewhere, the game kept its files in $folder"
 }
 
+# ---- package ----------------------------------------------------------------
+
+package() {
+  local b=$E2E_TMP/deb x=$E2E_TMP/unpacked f size deb
+  local cpack_cmd
+  cpack_cmd=$(dirname "$cmake_cmd")/cpack
+  need dpkg-deb dpkg
+  need dpkg-shlibdeps dpkg-dev
+  need file file
+  need lintian lintian
+  local -a launcher=()
+  [ -n "${SKARN_CXX_LAUNCHER:-}" ] && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="$SKARN_CXX_LAUNCHER")
+  "$cmake_cmd" -S "$SKARN_SOURCE_DIR" -B "$b" -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
+    "${launcher[@]}" >"$E2E_TMP/build.log" 2>&1 &&
+    "$cmake_cmd" --build "$b" -j2 >>"$E2E_TMP/build.log" 2>&1 ||
+    { tail -n 30 "$E2E_TMP/build.log"; e2e_fail "the build for the package failed"; }
+  (cd "$b" && "$cpack_cmd" -G DEB) >"$E2E_TMP/cpack.log" 2>&1 || { cat "$E2E_TMP/cpack.log"; e2e_fail "cpack -G DEB failed"; }
+  deb=$(cd "$b" && ls skarn_*.deb)
+  [ "$deb" = "skarn_$(dpkg-deb -f "$b/$deb" Version)_amd64.deb" ] || e2e_fail "the package is called '$deb'"
+
+  [ "$(dpkg-deb -f "$b/$deb" Package)" = skarn ] || e2e_fail "the package is not called skarn"
+  [ "$(dpkg-deb -f "$b/$deb" Section)" = games ] || e2e_fail "the package is not in section games"
+  dpkg-deb -f "$b/$deb" Maintainer | grep -q '<.*@.*>' || e2e_fail "the maintainer field has no address"
+  for f in liballegro4.4 libxmp4 libc6; do
+    dpkg-deb -f "$b/$deb" Depends | grep -q "$f" || e2e_fail "the dependencies lack $f"
+  done
+  [ "$(dpkg-deb -f "$b/$deb" Description | wc -l)" -ge 3 ] || e2e_fail "the description has no long part"
+
+  {
+    echo ./usr/games/skarn
+    echo ./usr/lib/games/skarn/skarn
+    for f in "${E2E_DATA_FILES[@]}"; do echo "./usr/share/games/skarn/$f"; done
+    echo "./usr/share/applications/$app_id.desktop"
+    echo "./usr/share/metainfo/$app_id.metainfo.xml"
+    echo ./usr/share/man/man6/skarn.6.gz
+    echo ./usr/share/doc/skarn/copyright
+    echo ./usr/share/doc/skarn/changelog.Debian.gz
+    for size in 32 64 128 256; do echo "./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"; done
+  } | sort >"$E2E_TMP/expected"
+  dpkg-deb -x "$b/$deb" "$x" || e2e_fail "dpkg-deb cannot unpack the package"
+  listing "$x" | diff "$E2E_TMP/expected" - || e2e_fail "the package does not hold the expected files"
+  for f in "${E2E_DATA_FILES[@]}"; do
+    cmp -s "$E2E_DATA_DIR/$f" "$x/usr/share/games/skarn/$f" || e2e_fail "the packaged $f differs from the generated one"
+  done
+  file "$x/usr/lib/games/skarn/skarn" | grep -q ', stripped' || e2e_fail "the game in the package is not stripped"
+  ! grep -rlF -e "$b" -e "$SKARN_SOURCE_DIR" "$x" || e2e_fail "the package holds a build path"
+  dpkg-deb -c "$b/$deb" | awk '$2 != "root/root" { bad = 1 } END { exit bad }' ||
+    e2e_fail "the package holds files not owned by root"
+
+  lintian "$b/$deb" >"$E2E_TMP/lintian.txt" 2>/dev/null
+  ! grep '^E:' "$E2E_TMP/lintian.txt" || e2e_fail "lintian reports errors"
+
+  # Packaging again a moment later gives the same bytes: every time inside
+  # is the last commit's.
+  mv "$b/$deb" "$E2E_TMP/first.deb"
+  sleep 1.5
+  (cd "$b" && "$cpack_cmd" -G DEB) >"$E2E_TMP/cpack.log" 2>&1 || { cat "$E2E_TMP/cpack.log"; e2e_fail "the second cpack failed"; }
+  cmp "$E2E_TMP/first.deb" "$b/$deb" || e2e_fail "a second cpack run gave different bytes"
+  echo "ok: $deb: fields, files, stripped, no build path, no lintian error, the same bytes again"
+}
+
+# ---- without_tests ----------------------------------------------------------
+
+without_tests() {
+  local b=$E2E_TMP/player t
+  "$cmake_cmd" -S "$SKARN_SOURCE_DIR" -B "$b" -DBUILD_TESTING=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+    >"$E2E_TMP/configure.log" 2>&1 || { cat "$E2E_TMP/configure.log"; e2e_fail "the configure without tests failed"; }
+  "$cmake_cmd" --build "$b" --target help >"$E2E_TMP/targets" 2>&1 || e2e_fail "no target list"
+  for t in skarn skarngen skarn_data skarn_icons; do
+    grep -q "\.\.\. $t\$" "$E2E_TMP/targets" || e2e_fail "the build without tests lacks $t"
+  done
+  for t in skarn_unit skarn_x11 skarn_icon_test skarn_e2e_tool skarn_bench fuzz_highscore; do
+    ! grep -q "\.\.\. $t\$" "$E2E_TMP/targets" || e2e_fail "the build without tests still has $t"
+  done
+  echo "ok: configured without tests: the game's targets and no others"
+}
+
 case $part in
-  layout | launcher | player) "$part" ;;
+  layout | launcher | player | package | without_tests) "$part" ;;
   *) e2e_fail "unknown part $part" ;;
 esac

@@ -8,7 +8,7 @@
 
 #include "art.h"
 #include "palette.h"
-#include "png.h"
+#include "png_writer.h"
 #include "rng.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "assets.h"
 #include "palette.h"
-#include "png.h"
+#include "png_writer.h"
 #include "rng.h"
 #include "shell/catalogue.h"
 

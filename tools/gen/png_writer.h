@@ -1,7 +1,5 @@
 // PNG output for the generator's own pictures: the desktop icons and the
-// preview mock-ups. 8-bit RGB or RGBA, kept in zlib "stored" deflate blocks,
-// so no compression library is needed; files are bigger than they could be,
-// which no one minds at these sizes.
+// preview mock-ups. 8-bit RGB or RGBA, written by libpng.
 #pragma once
 
 #include <cstdint>
