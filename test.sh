@@ -27,9 +27,12 @@ cmake --build "$asan_dir" -j "$(nproc 2>/dev/null || echo 2)" </dev/null
 
 # The tests start their own virtual X servers; a display inherited from the
 # caller is neither needed nor touched.
+# Tests run side by side (most wait on the game); those that measure time or
+# share something carry RUN_SERIAL or RESOURCE_LOCK in their CMakeLists.
+ctest_jobs=(-j "${SKARN_TEST_JOBS:-4}")
 status=0
 echo "==== tests in build/"
-ctest --test-dir "$root_dir/build" --output-on-failure "$@" </dev/null || status=1
+ctest --test-dir "$root_dir/build" --output-on-failure "${ctest_jobs[@]}" "$@" </dev/null || status=1
 echo "==== the same tests in build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
-ctest --test-dir "$asan_dir" --output-on-failure "$@" </dev/null || status=1
+ctest --test-dir "$asan_dir" --output-on-failure "${ctest_jobs[@]}" "$@" </dev/null || status=1
 exit $status

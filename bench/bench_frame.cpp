@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "bench.h"
+#include "bench_support.h"
 #include "game/game.h"
 #include "shell/shell.h"
 

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "bench.h"
+#include "bench_support.h"
 #include "records/records.h"
 #include "shell/shell.h"
 

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,6 +75,24 @@ void row(const char *what, double value, const char *unit, double target_max,
     fprintf(figures_file, "%s\t%s\t%s\t%s\n", what, measured, target_text, mark);
 }
 
+// The median real time of a benchmark, in nanoseconds, or -1 when it did not
+// run (filtered out or failed).
+double result_ns(const std::string &name) {
+  auto it = results.find(name);
+  if (it == results.end()) return -1;
+  return it->second.median_ns >= 0 ? it->second.median_ns : it->second.single_ns;
+}
+
+// A user counter of a benchmark's median run, or -1.
+double result_counter(const std::string &name, const std::string &counter) {
+  auto it = results.find(name);
+  if (it == results.end()) return -1;
+  const Result &r = it->second;
+  const benchmark::UserCounters &c = r.median_ns >= 0 ? r.median_counters : r.single_counters;
+  auto found = c.find(counter);
+  return found == c.end() ? -1 : found->second.value;
+}
+
 void summary() {
   const double floor_ns = result_ns("frame_floor/memcpy_640x480");
   const double worst_ns = result_ns("draw_screen/worst");
@@ -108,34 +125,6 @@ void summary() {
 }
 
 }  // namespace
-
-double result_ns(const std::string &name) {
-  auto it = results.find(name);
-  if (it == results.end()) return -1;
-  return it->second.median_ns >= 0 ? it->second.median_ns : it->second.single_ns;
-}
-
-double result_counter(const std::string &name, const std::string &counter) {
-  auto it = results.find(name);
-  if (it == results.end()) return -1;
-  const Result &r = it->second;
-  const benchmark::UserCounters &c = r.median_ns >= 0 ? r.median_counters : r.single_counters;
-  auto found = c.find(counter);
-  return found == c.end() ? -1 : found->second.value;
-}
-
-ScreenOnMemory::ScreenOnMemory() : real_(screen) { screen = create_bitmap(SCREEN_W, SCREEN_H); }
-
-ScreenOnMemory::~ScreenOnMemory() {
-  destroy_bitmap(screen);
-  screen = real_;
-}
-
-long long now_ns() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

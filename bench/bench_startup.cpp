@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "bench_support.h"
 #include "game/game.h"
 #include "shell/shell.h"
 

@@ -36,6 +36,10 @@ void fade_in(const void *p, int speed) {
     reported = 1;
     if (!getenv("SKARN_PROBE_GO_ON")) _exit(0);
   }
-  fade_in_fn real = (fade_in_fn)dlsym(RTLD_NEXT, "fade_in");
+  /* dlsym hands back an object pointer; copying its bytes is the way ISO C
+     allows to make a function pointer of it. */
+  fade_in_fn real;
+  void *symbol = dlsym(RTLD_NEXT, "fade_in");
+  memcpy(&real, &symbol, sizeof real);
   if (real) real(p, speed);
 }

@@ -40,12 +40,7 @@ game_pid=
 failed=0
 
 cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-    kill -TERM "$game_pid" 2>/dev/null
-    for _ in $(seq 1 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-    kill -KILL "$game_pid" 2>/dev/null
-  fi
-  [ -n "$game_pid" ] && wait "$game_pid" 2>/dev/null
+  xt_stop_pid "$game_pid"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -73,7 +68,7 @@ alive() { kill -0 "$game_pid" 2>/dev/null; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/${1:-$game_pid}/stat"; }
 xserver=${SKARN_XSERVER_PID:-}
 [ -n "$xserver" ] && [ ! -r "/proc/$xserver/stat" ] && xserver=
-now() { date +%s.%N; }
+now() { xt_now; }
 
 # Clock ticks $1 between the times $2 and $3, in per cent of one core.
 percent() {
@@ -122,42 +117,25 @@ shot() {
   mkdir -p "$SKARN_SHOTS"
   local name=${1%%,*}
   name=${name//[^A-Za-z0-9-]/_}
-  timeout 10 import -window "$win" "$SKARN_SHOTS/$(printf '%02d' $shots)-$name.png" 2>/dev/null
+  xt_screenshot "$SKARN_SHOTS/$(printf '%02d' $shots)-$name.png" "$win"
   return 0
 }
 
-move() { timeout 5 xdotool mousemove --window "$win" "$1" "$2"; }
-click() {
-  move "$1" "$2"
-  sleep 0.1
-  timeout 5 xdotool mousedown 1
-  sleep 0.15
-  timeout 5 xdotool mouseup 1
-}
-hold_key() {  # long enough for the game's key[] array to see it
-  timeout 5 xdotool keydown "$1"
-  sleep 0.3
-  timeout 5 xdotool keyup "$1"
-}
-tap_key() { timeout 5 xdotool key "$1"; }  # reaches the keyboard buffer only
+move() { xt_move "$win" "$1" "$2"; }
+click() { xt_click "$win" "$1" "$2"; }
+hold_key() { xt_hold_key "$1"; }  # long enough for the game's key[] array to see it
+tap_key() { xt_tap_key "$1"; }    # reaches the keyboard buffer only
 
 (cd "$tmp/work" && exec env HOME="$tmp/home" PATH="$game_path" "$game") \
   </dev/null >"$tmp/stdout" 2>"$tmp/stderr" &
 game_pid=$!
 
-win=
-for _ in $(seq 1 100); do
-  win=$(timeout 5 xdotool search --name "^$window_name\$" 2>/dev/null | head -n1)
-  [ -n "$win" ] && break
-  alive || break
-  sleep 0.1
-done
-if [ -z "$win" ]; then
+if ! win=$(xt_wait_window "$window_name" 10 "$game_pid"); then
   echo "measure_game: the game's window did not appear" >&2
   cat "$tmp/stdout" "$tmp/stderr" >&2
   exit 1
 fi
-timeout 5 xdotool windowfocus --sync "$win"
+xt_focus "$win"
 sleep 1.5  # start-up's fade-in, and the pointer settles
 
 echo "CPU of the whole game process, ${sample} s a sample (game: $game)"

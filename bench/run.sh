@@ -34,30 +34,16 @@ cmake --build "$build" -j "$jobs" --target skarn skarn_data skarn_bench >"$build
   { tail -30 "$build/bench-build.log"; echo "bench/run.sh: build failed" >&2; exit 2; }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/skarn-bench.XXXXXX")
-xvfb_pid=
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  xt_stop_pid "$XT_XVFB_PID"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A private X server; -displayfd reports its number once it takes clients.
-# -noreset keeps it from resetting (and dropping a connecting game) each
-# time its last client leaves.
-: >"$tmp/display"
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do
-  grep -q '[0-9]' "$tmp/display" && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.05
-done
-grep -q '[0-9]' "$tmp/display" || { cat "$tmp/xvfb.log"; echo "bench/run.sh: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=:$(head -n1 "$tmp/display" | tr -dc 0-9)
+# A private X server, usable once this returns.
+xt_start_xvfb "$tmp" || { cat "$tmp/xvfb.log"; echo "bench/run.sh: Xvfb did not start" >&2; exit 2; }
+xvfb_pid=$XT_XVFB_PID
 
 # The game started by the start-up benchmark plays its theme into a file,
 # and no message box may wait for a click.

@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const char *path = fuzz_file(data, size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
+  const char *path = fuzz_file(bytes, size);
   char why[200];
   memset(why, 'x', sizeof why);
   if (scan_datafile(path, why, sizeof why) != 0) {

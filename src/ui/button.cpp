@@ -19,9 +19,9 @@ static void click_sound() {
 
 static FONT *caption_font() { return static_cast<FONT *>(graphics[GFX_FONT_CAPTION].dat); }
 
-Button::Button(const char *caption, int x1, int y1, int x2, int y2, int color1, int color2,
-               BITMAP *bitmap)
-    : x1(x1), x2(x2), y1(y1), y2(y2), color1(color1), color2(color2), bitmap(bitmap),
+Button::Button(const char *caption, int left, int top, int right, int bottom, int c1, int c2,
+               BITMAP *picture)
+    : x1(left), x2(right), y1(top), y2(bottom), color1(c1), color2(c2), bitmap(picture),
       name{}, pressed(0) {
   ChangeName(caption);
 }

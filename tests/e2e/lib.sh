@@ -13,6 +13,8 @@
 # SKARN_DAT_TOOL (Allegro's dat). SKARN_E2E_KEEP=1 keeps the temporary folder.
 
 set -u
+# Xvfb, the quiet PATH, the sound-capture HOME, mouse and keys.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xtools.sh"
 
 E2E_GAME=${SKARN_GAME:?SKARN_GAME must name the game executable}
 E2E_DATA_DIR=${SKARN_RUN_DIR:?SKARN_RUN_DIR must name the folder of the data files}
@@ -36,19 +38,7 @@ E2E_WIN=
 e2e_log() { printf '[%s] %s\n' "$(date +%T.%N | cut -c1-12)" "$*"; }
 
 # Stops one process we started: TERM, a bounded wait, then KILL.
-e2e_stop_pid() {
-  local pid=$1 i
-  [ -n "$pid" ] || return 0
-  kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-  kill -TERM "$pid" 2>/dev/null
-  for i in $(seq 1 60); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
-}
+e2e_stop_pid() { xt_stop_pid "$1"; }
 
 e2e_cleanup() {
   local rc=$?
@@ -81,42 +71,16 @@ e2e_fail() {
   exit 1
 }
 
-e2e_now() { date +%s.%N; }
+e2e_now() { xt_now; }
 # Seconds from $1 to $2 (or to now), as a decimal.
 e2e_elapsed() { awk -v a="$1" -v b="${2:-$(e2e_now)}" 'BEGIN { printf "%.2f", b - a }'; }
 # True when decimal $1 < decimal $2.
 e2e_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
-# A private X server on a display it picks itself (-displayfd reports the
-# number once the server accepts connections, so no two tests race for one).
-# -noreset: by default the server resets whenever its last client leaves
-# (each xdotool call, xdpyinfo, a game that ended), which takes tens of
-# milliseconds, and a client that connects meanwhile is dropped: the game
-# then stops with "Error starting Allegro".
+# A private X server (see xt_start_xvfb), stopped at exit.
 e2e_start_xvfb() {
-  local fdfile=$E2E_TMP/display i
-  : >"$fdfile"
-  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp \
-    3>"$fdfile" </dev/null >"$E2E_TMP/xvfb.log" 2>&1 &
-  E2E_XVFB_PID=$!
-  for i in $(seq 1 200); do
-    grep -q '[0-9]' "$fdfile" 2>/dev/null && break
-    kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  grep -q '[0-9]' "$fdfile" || { cat "$E2E_TMP/xvfb.log"; e2e_fail "Xvfb did not start within 10 s"; }
-  # Wait for the whole line (the number and its newline), then for a client
-  # to get through: a server that is not usable shows up here, not as the
-  # game's own start-up error.
-  for i in $(seq 1 100); do
-    [ "$(wc -l <"$fdfile")" -ge 1 ] && break
-    sleep 0.05
-  done
-  export DISPLAY=:$(head -n1 "$fdfile" | tr -dc 0-9)
-  for i in $(seq 1 100); do
-    timeout 5 xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  xt_start_xvfb "$E2E_TMP" || { cat "$E2E_TMP/xvfb.log"; e2e_fail "Xvfb did not start within 10 s"; }
+  E2E_XVFB_PID=$XT_XVFB_PID
   e2e_log "Xvfb on $DISPLAY (pid $E2E_XVFB_PID)"
 }
 
@@ -131,25 +95,11 @@ e2e_data_files_except() {
 }
 
 # The game's HOME sends everything it plays to $E2E_WAV instead of a sound
-# card, at real speed (the fragment size keeps the null device from draining
-# faster than real time).
-e2e_capture_sound() {
-  cat >"$E2E_HOME/.asoundrc" <<ASOUND
-pcm.!default { type plug slave { pcm { type file slave.pcm "null" file "$E2E_WAV" format "wav" } format S16_LE } }
-ASOUND
-  printf '[sound]\nalsa_fragsize = 441\n' >"$E2E_HOME/.allegrorc"
-}
+# card, at real speed.
+e2e_capture_sound() { xt_sound_home "$E2E_HOME" "$E2E_WAV"; }
 
-# PATH without any folder that holds xmessage: Allegro's message box then
-# prints to standard output and returns instead of waiting for a click.
-e2e_path_without_xmessage() {
-  local d out=
-  local IFS=:
-  for d in $PATH; do
-    [ -n "$d" ] && [ ! -x "$d/xmessage" ] && out=${out:+$out:}$d
-  done
-  printf '%s' "$out"
-}
+# PATH without any folder that holds xmessage, so a message box never waits.
+e2e_path_without_xmessage() { xt_quiet_path; }
 
 e2e_start_game() {
   local path
@@ -183,16 +133,14 @@ e2e_wait_exit() {
 # pointer) and lets the game settle before the first mouse move, which is
 # otherwise read as (0, 0).
 e2e_find_window() {
-  local limit=$1 i
-  E2E_WIN=
-  for i in $(seq 1 $((limit * 10))); do
-    E2E_WIN=$(timeout 5 xdotool search --name "^$E2E_WINDOW_NAME\$" 2>/dev/null | head -n1)
-    [ -n "$E2E_WIN" ] && break
-    e2e_game_running || e2e_fail "the game ended before its window appeared"
-    sleep 0.1
-  done
-  [ -n "$E2E_WIN" ] || e2e_fail "no window named $E2E_WINDOW_NAME within $limit s"
-  timeout 5 xdotool windowfocus --sync "$E2E_WIN" || e2e_fail "cannot focus the game's window"
+  local limit=$1
+  E2E_WIN=$(xt_wait_window "$E2E_WINDOW_NAME" "$limit" "$E2E_GAME_PID")
+  case $? in
+    0) ;;
+    2) e2e_fail "the game ended before its window appeared" ;;
+    *) e2e_fail "no window named $E2E_WINDOW_NAME within $limit s" ;;
+  esac
+  xt_focus "$E2E_WIN" || e2e_fail "cannot focus the game's window"
   sleep 0.5
   e2e_log "window $E2E_WIN"
 }
@@ -202,25 +150,14 @@ e2e_window_count() {
 }
 
 # Mouse at game coordinates (the window's own, whatever its place on the root).
-e2e_move() { timeout 5 xdotool mousemove --window "$E2E_WIN" "$1" "$2"; }
+e2e_move() { xt_move "$E2E_WIN" "$1" "$2"; }
 
-# A whole click, pressed and released over the same point, slow enough for a
-# polling loop to see both.
-e2e_click() {
-  e2e_move "$1" "$2"
-  sleep 0.1
-  timeout 5 xdotool mousedown 1
-  sleep 0.15
-  timeout 5 xdotool mouseup 1
-}
+# A whole click, pressed and released over the same point.
+e2e_click() { xt_click "$E2E_WIN" "$1" "$2"; }
 
 # Holds a key across several game frames: the game reads key[] state, which
 # a synthetic tap is too short to set.
-e2e_hold_key() {
-  timeout 5 xdotool keydown "$1"
-  sleep "${2:-0.3}"
-  timeout 5 xdotool keyup "$1"
-}
+e2e_hold_key() { xt_hold_key "$1" "${2:-0.3}"; }
 
 # Repeats an action (a command and its arguments) until the game ends, for at
 # most $1 seconds; an action done before the title loop runs is simply lost,
@@ -262,7 +199,7 @@ e2e_screenshot_title() {
 }
 
 # What the X server shows, for a person to look at when a test fails.
-e2e_root_shot() { timeout 10 import -window root "$1" 2>/dev/null; }
+e2e_root_shot() { xt_screenshot "$1"; }
 
 e2e_expect_status() {
   [ "$E2E_STATUS" = "$1" ] || e2e_fail "exit status $E2E_STATUS, expected $1"

@@ -178,7 +178,7 @@ TEST_F(ExplosionFrames, TheCloudSpreadsEvenlyFromTheCentre) {
   ASSERT_GT(weight, 0);
   EXPECT_NEAR(sum_x / weight, 40, 2.5);
   EXPECT_NEAR(sum_y / weight, 40, 2.5);
-  EXPECT_NEAR(static_cast<double>(left) / right, 1.0, 0.15);
-  EXPECT_NEAR(static_cast<double>(up) / down, 1.0, 0.15);
+  EXPECT_NEAR(static_cast<double>(left) / static_cast<double>(right), 1.0, 0.15);
+  EXPECT_NEAR(static_cast<double>(up) / static_cast<double>(down), 1.0, 0.15);
   EXPECT_GT(widest, 20) << "hotspots fly up to about 31 pixels out by frame 63";
 }

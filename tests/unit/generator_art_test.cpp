@@ -193,8 +193,8 @@ TEST(GeneratedFonts, TableFontIsMonospacedAndFitsTheNameField) {
   FONT *f = font_at(graphics, GFX_FONT_TABLE);
   const int w = text_length(f, "W");
   for (int c = 32; c <= 126; c++) {
-    const char s[2] = {static_cast<char>(c), 0};
-    EXPECT_EQ(text_length(f, s), w) << "glyph '" << s << "'";
+    const char glyph[2] = {static_cast<char>(c), 0};
+    EXPECT_EQ(text_length(f, glyph), w) << "glyph '" << glyph << "'";
   }
   // Fourteen characters and the caret stay inside the name field (x 245 to
   // 380); scores of seven digits stay left of the wave column at x 460.

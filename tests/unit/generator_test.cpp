@@ -112,7 +112,7 @@ TEST(GeneratedFiles, SamplesAreSixteenBitMonoCentredOnSilence) {
     const uint16_t *pcm = static_cast<const uint16_t *>(smp->data);
     double swing = 0;
     for (unsigned long i = 0; i < smp->len; i++) swing += std::abs(static_cast<int>(pcm[i]) - 32768);
-    EXPECT_LT(swing / smp->len, 20000.0) << c.what;
+    EXPECT_LT(swing / static_cast<double>(smp->len), 20000.0) << c.what;
     EXPECT_NEAR(pcm[0], 32768, 4000) << c.what << " starts with a click";
   }
 }

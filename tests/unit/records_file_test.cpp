@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "records/records.h"
-#include "records_files.h"
+#include "support/records_files.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "game/game.h"
 #include "records/records.h"
-#include "records_files.h"
+#include "support/records_files.h"
 
 namespace {
 
@@ -56,7 +56,11 @@ TEST(SavedGameFile, LoadTakesTheFirstTwelveBytesOrNothing) {
   TempFolder dir;
   const std::vector<unsigned char> head = {0x10, 0x27, 0, 0, 42, 0, 0, 0, 2, 0, 0, 0};  // 10000, 42, 2
   auto with_tail = [&](std::vector<unsigned char> tail) {
-    std::vector<unsigned char> bytes = head;
+    // Reserved first: growing a copy of `head` by insert makes GCC 12 at -O3
+    // warn of a copy out of bounds that is not there.
+    std::vector<unsigned char> bytes;
+    bytes.reserve(head.size() + tail.size());
+    bytes.insert(bytes.end(), head.begin(), head.end());
     bytes.insert(bytes.end(), tail.begin(), tail.end());
     return bytes;
   };

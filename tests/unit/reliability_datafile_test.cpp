@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "records_files.h"
+#include "support/records_files.h"
 #include "shell/shell.h"
 #include "support/testdata.h"
 
@@ -87,8 +87,8 @@ TEST(HostileDataFiles, EveryFileCutAtManyPointsIsRefusedByName) {
     // and 150 cuts spread evenly through the rest.
     std::vector<size_t> cuts;
     for (size_t n = 0; n < 64; n++) cuts.push_back(n);
-    for (size_t s : l.start)
-      for (size_t n : {s - 1, s, s + 5})
+    for (size_t at : l.start)
+      for (size_t n : {at - 1, at, at + 5})
         if (n < whole.size()) cuts.push_back(n);
     for (size_t k = 1; k <= 150; k++) cuts.push_back(whole.size() * k / 151);
     const std::string prefix = std::string(cat.file->name) + ": ";

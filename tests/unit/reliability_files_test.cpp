@@ -24,7 +24,7 @@
 
 #include "game/game.h"
 #include "records/records.h"
-#include "records_files.h"
+#include "support/records_files.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ TEST(RealFaults, KilledWhileWritingTheTableLeavesOneWholeTable) {
         write_high_scores_file(hsc.c_str());
       }
     }
-    usleep(200 + rng() % 3000);
+    usleep(static_cast<useconds_t>(200 + rng() % 3000));
     kill(pid, SIGKILL);
     int status;
     waitpid(pid, &status, 0);

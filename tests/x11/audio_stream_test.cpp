@@ -114,7 +114,7 @@ class CapturedSound : public ::testing::Test {
   static double rms_of(const std::vector<double> &v) {
     double sum = 0.0;
     for (double x : v) sum += x * x;
-    return v.empty() ? 0.0 : std::sqrt(sum / v.size());
+    return v.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(v.size()));
   }
   static double peak_of(const std::vector<double> &v) {
     double p = 0.0;

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "records/records.h"
-#include "unit/records_files.h"
+#include "support/records_files.h"
 #include "x11/records_fixture.h"
 
 using HighScoreScreen = RecordsScreen;

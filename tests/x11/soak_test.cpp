@@ -92,7 +92,7 @@ const char *broken_invariant(const Snapshot &before, const Snapshot &dealt) {
 // The controls a player holds for a while: keys and, half the time, the
 // joystick instead.
 void hold_random_controls(std::mt19937 &rng) {
-  const unsigned bits = rng();
+  const auto bits = rng();
   for (int k : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE}) key[k] = 0;
   joy[0] = JOYSTICK_INFO{};
   const bool stick = bits & 1;

@@ -45,18 +45,18 @@ GenObject rle_sprite_object(const std::string &name, const Image8 &img) {
   return o;
 }
 
-GenObject font_object(const std::string &name, const GenFont &font) {
+GenObject font_object(const std::string &name, const GenFont &typeface) {
   GenObject o{DAT_FONT, name, {}};
   put_w(o.bytes, 0);  // the ranged format
   put_w(o.bytes, 1);  // one range
   o.bytes.push_back(1);  // one colour: the ink takes the drawing colour
   put_l(o.bytes, 32);
-  put_l(o.bytes, 32 + static_cast<long>(font.glyphs.size()) - 1);
-  for (const GenFont::Glyph &g : font.glyphs) {
+  put_l(o.bytes, 32 + static_cast<long>(typeface.glyphs.size()) - 1);
+  for (const GenFont::Glyph &g : typeface.glyphs) {
     put_w(o.bytes, g.w);
-    put_w(o.bytes, font.height);
+    put_w(o.bytes, typeface.height);
     const int stride = (g.w + 7) / 8;
-    for (int y = 0; y < font.height; y++)
+    for (int y = 0; y < typeface.height; y++)
       for (int bx = 0; bx < stride; bx++) {
         uint8_t byte = 0;
         for (int bit = 0; bit < 8; bit++) {

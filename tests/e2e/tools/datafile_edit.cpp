@@ -46,27 +46,30 @@ bool read_bytes(PACKFILE *f, int32_t n, std::string &out) {
   return n == 0 || pack_fread(&out[0], n, f) == n;
 }
 
+// A datafile's big-endian long, which the format keeps to 32 bits.
+int32_t get_l(PACKFILE *f) { return static_cast<int32_t>(pack_mgetl(f)); }
+
 bool read_raw(const char *path, std::vector<RawObject> &objects) {
   PACKFILE *f = pack_fopen(path, F_READ_PACKED);
   if (!f) {
     fprintf(stderr, "cannot open %s as a packfile\n", path);
     return false;
   }
-  bool ok = pack_mgetl(f) == DAT_MAGIC;
-  const int32_t count = ok ? pack_mgetl(f) : 0;
+  bool ok = get_l(f) == DAT_MAGIC;
+  const int32_t count = ok ? get_l(f) : 0;
   for (int32_t i = 0; ok && i < count; i++) {
     RawObject o;
-    int32_t type = pack_mgetl(f);
+    int32_t type = get_l(f);
     while (ok && type == DAT_PROPERTY) {
       Property p;
-      p.type = pack_mgetl(f);
-      ok = read_bytes(f, pack_mgetl(f), p.bytes);
+      p.type = get_l(f);
+      ok = read_bytes(f, get_l(f), p.bytes);
       o.props.push_back(p);
-      type = pack_mgetl(f);
+      type = get_l(f);
     }
     o.type = type;
-    o.stored = pack_mgetl(f);
-    o.expanded = pack_mgetl(f);
+    o.stored = get_l(f);
+    o.expanded = get_l(f);
     ok = ok && read_bytes(f, o.stored, o.bytes);
     objects.push_back(o);
   }

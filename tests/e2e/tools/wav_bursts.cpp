@@ -44,7 +44,7 @@ int cmd_wav_bursts(int argc, char **argv) {
   const int gap = gap_ms / 10;
   int count = 0;
   size_t i = 0;
-  printf("length %.2f\n", peaks.size() / 100.0);
+  printf("length %.2f\n", static_cast<double>(peaks.size()) / 100.0);
   while (i < peaks.size()) {
     if (peaks[i] <= level) {
       i++;
@@ -62,7 +62,8 @@ int cmd_wav_bursts(int argc, char **argv) {
         quiet++;
       }
     }
-    printf("burst %.2f %.2f %d\n", start / 100.0, (end + 1) / 100.0, peak);
+    printf("burst %.2f %.2f %d\n", static_cast<double>(start) / 100.0,
+           static_cast<double>(end + 1) / 100.0, peak);
     count++;
   }
   printf("bursts %d\n", count);
