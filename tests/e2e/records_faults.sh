@@ -15,6 +15,10 @@
 #                    "R e s e t"
 #   linked-table     skarn25.hsc is a link to a table in another folder; a
 #                    name is typed with a Cyrillic key among its letters
+#   shared-folder    the game runs as a player who may write skarn25.hsc and
+#                    save.svg but not create files in their folder (as root,
+#                    the game runs as uid 65534; otherwise the folder is
+#                    made read-only)
 # In the first two, the table shown is emptied with "R e s e t" and a save
 # over crafted.svg is confirmed. With the player's files about, the save and
 # the table are written and the player's files stay byte for byte as they
@@ -24,6 +28,8 @@
 # must already hold what the screen showed: the entry with its name, and the
 # emptied table after Reset. With the linked table, the link stays
 # and the table it points to gets the new entry, without the Cyrillic key.
+# In the shared folder, F5 over save.svg writes it (45 bytes) and the reset
+# table is written at exit, both in place.
 
 # The small file system is mounted in a mount namespace of this script's
 # own, so nobody else sees it and it goes away with the script, however the
@@ -40,7 +46,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
 
-mode=${1:?own-temporaries, full-disk, killed or linked-table}
+mode=${1:?own-temporaries, full-disk, killed, linked-table or shared-folder}
 e2e_need_tool
 
 table=()
@@ -96,15 +102,37 @@ case $mode in
     mv "$E2E_WORK/skarn25.hsc" "$E2E_TMP/shared/scores.hsc"
     ln -s "$E2E_TMP/shared/scores.hsc" "$E2E_WORK/skarn25.hsc"
     ;;
+  shared-folder)
+    e2e_write_saved_game "$E2E_WORK/save.svg" 7777 1000 3
+    chmod 666 "$E2E_WORK/save.svg" "$E2E_WORK/skarn25.hsc"
+    inodes=$(stat -c %i "$E2E_WORK/save.svg" "$E2E_WORK/skarn25.hsc")
+    if [ "$(id -u)" = 0 ]; then
+      # The player may pass through the test's folders and read the data
+      # files, but the working folder stays root's.
+      chmod 711 "$E2E_TMP"
+      chmod 755 "$E2E_WORK" "$E2E_HOME" 2>/dev/null
+      # The game's PATH leaves out the folder of xmessage, so setpriv by its path.
+      printf '#!/bin/sh\nexec "%s" --reuid=65534 --regid=65534 --clear-groups "%s"\n' \
+        "$(command -v setpriv)" "$E2E_GAME" >"$E2E_TMP/as-player"
+      chmod 755 "$E2E_TMP/as-player"
+      E2E_GAME=$E2E_TMP/as-player
+    else
+      chmod 555 "$E2E_WORK"
+      trap 'rc=$?; chmod 755 "$E2E_WORK"; (exit $rc); e2e_cleanup' EXIT
+    fi
+    ;;
   *) e2e_fail "unknown mode $mode" ;;
 esac
 
 e2e_start_game
 e2e_find_window 20
+if [ "$mode" = shared-folder ] && [ "$(id -u)" = 0 ]; then
+  [ "$(stat -c %u "/proc/$E2E_GAME_PID")" = 65534 ] || e2e_fail "the game does not run as uid 65534"
+fi
 e2e_title_to_menu
 
 case $mode in
-  own-temporaries | full-disk)
+  own-temporaries | full-disk | shared-folder)
     # The table in memory no longer matches the file: the program will try
     # to write it at the end.
     e2e_click 470 155
@@ -115,8 +143,10 @@ case $mode in
     e2e_wait_screen 10 menu is_menu
     e2e_menu_to_game
 
-    records_load crafted.svg
-    records_open_selector F5 "Save Game" "crafted.svg"
+    svg=crafted.svg
+    [ "$mode" = shared-folder ] && svg=save.svg
+    records_load "$svg"
+    records_open_selector F5 "Save Game" "$svg"
     records_choose_file ""
     e2e_wait_screen 10 overwrite is_alert "File Already Exists!" "Overwrite?"
     records_press Return
@@ -128,8 +158,8 @@ case $mode in
     if [ "$mode" = full-disk ]; then
       cmp "$E2E_TMP/crafted.orig" "$E2E_WORK/crafted.svg" || e2e_fail "the failed save changed crafted.svg"
     else
-      record=$(records_saved_record "$E2E_WORK/crafted.svg")
-      [[ $record == "score 7777 "* ]] || e2e_fail "the save over crafted.svg holds $record"
+      record=$(records_saved_record "$E2E_WORK/$svg")
+      [[ $record == "score 7777 "* ]] || e2e_fail "the save over $svg holds $record"
     fi
 
     e2e_quit_game quit
@@ -140,6 +170,11 @@ case $mode in
         e2e_fail "the table that could not be written replaced skarn25.hsc"
       }
       records_expect_files skarn25.hsc crafted.svg filler filler-tail
+    elif [ "$mode" = shared-folder ]; then
+      records_expect_table "$E2E_WORK/skarn25.hsc" "${DEFAULT_ROWS[@]}"
+      [ "$(stat -c %i "$E2E_WORK/save.svg" "$E2E_WORK/skarn25.hsc")" = "$inodes" ] ||
+        e2e_fail "the files were replaced, not written in place"
+      records_expect_files skarn25.hsc save.svg
     else
       [ -f "$E2E_WORK/skarn25.hsc" ] && [ ! -L "$E2E_WORK/skarn25.hsc" ] ||
         e2e_fail "skarn25.hsc is no longer a plain file"

@@ -45,6 +45,9 @@ TEST(NameEntryKey, EachKeyAddsRemovesEndsOrIsRefused) {
       {"DEL is not printable", "Pat", 127, 0, 0, NAME_KEY_NONE, "Pat"},
       {"control codes are refused", "Pat", 31, 0, 0, NAME_KEY_NONE, "Pat"},
       {"codes above 126 are refused", "Pat", 0xE9, 0, 0, NAME_KEY_NONE, "Pat"},
+      // Whole characters, as the key reads them: cut to a byte, U+0430 would be '0'.
+      {"a Cyrillic letter types nothing", "Pat", 0x430, 0, 0, NAME_KEY_NONE, "Pat"},
+      {"the euro sign types nothing", "Pat", 0x20AC, 0, 0, NAME_KEY_NONE, "Pat"},
       {"a letter while Enter is down is still added", "Pa", 't', 0, -1, NAME_KEY_ADDED, "Pat"},
   };
   for (const Case &c : cases) {
