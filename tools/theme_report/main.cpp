@@ -89,6 +89,11 @@ int main(int argc, char **argv) {
   printf("pitch classes (sounding):");
   for (int pc = 0; pc < 12; pc++) printf(" %s %.0f%%", kNames[pc], total > 0 ? 100.0 * r.pitch_classes[pc] / total : 0.0);
   printf("\n");
+  total = 0;
+  for (double v : spectral) total += v;
+  printf("pitch classes (spectrum):");
+  for (int pc = 0; pc < 12; pc++) printf(" %s %.0f%%", kNames[pc], total > 0 ? 100.0 * spectral[pc] / total : 0.0);
+  printf("\n");
   if (argc == 3) {
     if (!write_wav(argv[2], r.pcm)) {
       fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
