@@ -22,7 +22,12 @@ long long now_ms() {
 }
 
 // One key, offered from a given moment on; reading it may also hold a key
-// down in key[], as a real key press would.
+// down in key[], as a real key press would. The waits empty the buffer
+// (clear_keybuf reads through these hooks) before they wait for a key, so on
+// a busy machine the key can be due before that and be thrown away; it is
+// then offered again every REOFFER_MS, as a player would press it again,
+// rather than leave the wait hanging.
+constexpr long long REOFFER_MS = 500;
 std::atomic<long long> key_due{-1};
 std::atomic<int> key_code{0};
 std::atomic<int> key_held_on_read{-1};
@@ -34,7 +39,7 @@ int scripted_keypressed() {
 
 int scripted_readkey() {
   while (!scripted_keypressed()) rest(1);
-  key_due = -1;
+  key_due = now_ms() + REOFFER_MS;
   if (key_held_on_read >= 0) key[key_held_on_read] = 1;
   return key_code;
 }
