@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,12 @@ struct TempFolder {
     char pattern[] = "/tmp/skarn-rec-XXXXXX";
     root = mkdtemp(pattern);
   }
-  ~TempFolder() { std::system(("rm -rf '" + root + "'").c_str()); }
+  // No rm here: the x11 tests run with a PATH that leaves out xmessage's
+  // folder, and with it /usr/bin.
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
   std::string path(const char *name) const { return root + "/" + name; }
 };
 
