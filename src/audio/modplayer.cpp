@@ -214,7 +214,7 @@ void start_locked(Module *mod) {
   playing = true;
   // Heard at once, not after the silence already queued.
   const int pos = mixer_position_locked();
-  if (pos >= 0) write_at = (pos + kStartFrames) % stream->samp->len;
+  if (pos >= 0) write_at = (pos + kStartFrames) % static_cast<int>(stream->samp->len);
 }
 
 // Ends the trial of the module waiting to play once it has a verdict (with
@@ -236,7 +236,7 @@ void settle_trial_locked(bool wait) {
 void refill_stream_locked() {
   const int pos = mixer_position_locked();
   if (pos < 0) return;
-  const int ring = stream->samp->len;
+  const int ring = static_cast<int>(stream->samp->len);
   const int played = (pos - mixer_was_at + ring) % ring;
   const int queued = (write_at - mixer_was_at + ring) % ring;
   mixer_was_at = pos;
