@@ -9,3 +9,28 @@ bench_sound_home() { xt_sound_home "$1" "$2"; }
 
 # PATH without any folder that holds xmessage, so a message box never waits.
 bench_quiet_path() { xt_quiet_path; }
+
+# Makes $1 a working folder for the game holding links to the three data
+# files in $2 (an absolute path); fails when one is missing.
+bench_game_folder() {
+  local f
+  mkdir -p "$1"
+  for f in skarn2.dat graphics.dat sounds.dat; do
+    [ -f "$2/$f" ] || { echo "no $f in $2" >&2; return 1; }
+    ln -s "$2/$f" "$1/$f"
+  done
+}
+
+# Prints the id of the game's window once it appears (bounded: 20 s), while
+# the process $1 lives; prints nothing when it does not.
+bench_game_window() { xt_wait_window Skarnovellarium 20 "$1" || true; }
+
+# Ends the game $1 (window $2) from the title the ordinary way: Esc, held
+# long enough to be seen, until the process is gone (bounded: about 30 s).
+bench_leave_title() {
+  xt_focus "$2"
+  for _ in $(seq 1 20); do
+    xt_hold_key Escape 0.3
+    for _ in $(seq 1 10); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  done
+}

@@ -28,7 +28,6 @@ set -u
 game=${1:?usage: measure_game.sh GAME RUN_DIR [SECONDS]}
 run_dir=${2:?usage: measure_game.sh GAME RUN_DIR [SECONDS]}
 sample=${3:-6}
-window_name=Skarnovellarium
 idle_limit=5     # per cent of one core
 memory_limit=40  # MiB
 
@@ -46,11 +45,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-mkdir -p "$tmp/work"
-for f in skarn2.dat graphics.dat sounds.dat; do
-  [ -f "$run_dir/$f" ] || { echo "measure_game: no $f in $run_dir" >&2; exit 2; }
-  ln -s "$(cd "$run_dir" && pwd)/$f" "$tmp/work/$f"
-done
+bench_game_folder "$tmp/work" "$(cd "$run_dir" && pwd)" || exit 2
 # Everything the game plays goes to a file; no message box may wait.
 bench_sound_home "$tmp/home" "$tmp/sound.wav"
 game_path=$(bench_quiet_path)
@@ -78,8 +73,9 @@ percent() {
 
 # CPU of the whole game over one sample, in per cent of one core. A target
 # of "" means a figure without one (the running game draws flat out).
+# A third argument is a target for the X server's share in the same seconds.
 measure() {
-  local what=$1 target=$2 t0 c0 t1 c1 pct mark
+  local what=$1 target=$2 xtarget=${3:-} t0 c0 t1 c1 pct mark
   if ! alive; then
     row "$what" "no figure" "${target:+< $target % core}" "FAIL (the game ended)"
     failed=1
@@ -103,6 +99,10 @@ measure() {
     mark=PASS
   else
     mark=FAIL
+    failed=1
+  fi
+  if [ -n "$xtarget" ] && [ -n "$xpct" ] && ! awk -v p="$xpct" -v t="$xtarget" 'BEGIN { exit !(p <= t) }'; then
+    mark="FAIL (X server over $xtarget %)"
     failed=1
   fi
   row "$what" "$pct % core" "${target:+< $target % core}" \
@@ -176,7 +176,13 @@ sleep 2
 
 click 170 155   # Start Game
 sleep 1
-measure "game running (draws flat out by design)" ""
+# Fire and thrust held through the sample: one frame a tick, rocks moving.
+timeout 5 xdotool keydown space Up
+sample_was=$sample
+sample=10
+measure "game running, fire and thrust held (X <= 3 %)" 6 3
+sample=$sample_was
+timeout 5 xdotool keyup space Up
 
 hold_key p
 sleep 0.5

@@ -2,9 +2,12 @@
 # The benchmark command. Builds the game and the benchmark program if needed
 # (in build-perf/ unless BUILD_DIR says otherwise), starts a private Xvfb,
 # runs bench/skarn_bench (tick, frame, present, explosions, data files,
-# start-up, name-entry idle) and bench/measure_game.sh (idle CPU per screen
-# and peak memory of the real game), prints every figure beside its target
-# with a PASS or FAIL mark, and stops the X server it started.
+# start-up, name-entry idle), bench/measure_game.sh (CPU per screen and peak
+# memory of the real game), bench/music_under_load.sh (the theme captured
+# beside two CPU-bound processes, MUSIC_SECONDS long, 600 by default) and
+# bench/startup_modules.sh (the first title frame with real modules), prints
+# every figure beside its target with a PASS or FAIL mark, and stops the X
+# server it started.
 #
 # Usage: bash bench/run.sh [google-benchmark flags...]
 #   e.g. bash bench/run.sh --benchmark_filter=draw_screen
@@ -30,7 +33,7 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
 fi
-cmake --build "$build" -j "$jobs" --target skarn skarn_data skarn_bench >"$build/bench-build.log" 2>&1 ||
+cmake --build "$build" -j "$jobs" --target skarn skarn_data skarn_bench skarn_e2e_tool >"$build/bench-build.log" 2>&1 ||
   { tail -30 "$build/bench-build.log"; echo "bench/run.sh: build failed" >&2; exit 2; }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/skarn-bench.XXXXXX")
@@ -62,6 +65,12 @@ echo
 echo "== the real game under Xvfb (bench/measure_game.sh) =="
 SKARN_XSERVER_PID=$xvfb_pid bash "$root/bench/measure_game.sh" "$build/run/skarn" "$build/run"
 game_status=$?
+
+echo
+echo "== the theme under load, start-up with real modules (bench/music_under_load.sh, bench/startup_modules.sh) =="
+tool=$build/tests/e2e/skarn_e2e_tool
+bash "$root/bench/music_under_load.sh" "$build/run/skarn" "$build/run" "$tool" "${MUSIC_SECONDS:-600}"
+bash "$root/bench/startup_modules.sh" "$build/run/skarn" "$build/run" "$tool" "$build/bench/skarn_first_frame_probe.so"
 
 echo
 echo "== every figure =="

@@ -4,14 +4,17 @@
 // install_mod, the theme start (theme.cpp) loads, sets the volume and plays,
 // the options screen and shutdown stop.
 //
-// The stream holds about 0.4 s of music ahead of what is heard: a busy
-// machine can keep the refill thread (and the sound driver's own thread,
-// which then mixes several fragments in a burst) off the processor for well
-// over 50 ms, and with less queued the mixer would play a half of the stream
-// again that had not been refilled yet (a hiccup every few seconds). So much
-// music ahead would make a volume change late, so the volume is applied to
-// what is queued as well: every rendered frame is kept unscaled beside the
-// stream, and a change rescales the whole stream at once.
+// The stream's sample is used as a ring of 743 ms that the thread keeps
+// filled up to 650 ms ahead of where the mixer reads (the voice's position),
+// rather than by the stream's two halves: a busy machine can keep the refill
+// thread off the processor for a few hundred milliseconds while the sound
+// driver's own thread goes on mixing (several fragments in a burst), and with
+// less queued the mixer plays music again that it had already played (a
+// hiccup every few seconds with 46 ms halves, one in ten minutes with 186 ms
+// halves). So much music ahead would make a volume change late, so the volume
+// is applied to what is queued as well: every rendered frame is kept
+// unscaled beside the ring, and a change rescales the whole ring at once. A
+// stop silences the ring, and a start writes just ahead of the mixer.
 //
 // One mutex guards the playing module's libxmp context, the playing state and
 // the stream's contents.
@@ -52,10 +55,10 @@ struct Module {
 
 namespace {
 
-// Frames per stream half: 8,192 frames (186 ms) a half, so between 186 and
-// 372 ms are queued. Measured with two CPU-bound processes beside the game:
-// 2,048-frame halves repeated blocks every few seconds.
-constexpr int kStreamFrames = 8192;
+constexpr int kRingFrames = 32768;               // the stream's whole sample
+constexpr int kLeadFrames = kRingFrames - 4096;  // rendered ahead of the mixer
+constexpr int kStartFrames = 2048;               // a start is heard after 46 ms
+constexpr int kChunkFrames = 4096;               // rendered at once
 constexpr int kRefillMs = 10;
 // libxmp scales each channel well below full scale; doubling its output
 // brings a full mix near full scale. The theme is mixed for this setting.
@@ -71,6 +74,8 @@ bool looping = false;
 int volume = 255;
 AUDIOSTREAM *stream = nullptr;
 std::vector<int16_t> unscaled;  // what the stream holds, before the volume
+int write_at = 0;               // ring frame the next rendered frame goes to
+int mixer_was_at = 0;           // the voice's position at the last refill
 
 std::thread refiller;
 std::condition_variable wake_refiller;
@@ -200,10 +205,16 @@ bool read_module(const char *path, std::vector<unsigned char> &bytes) {
   return got == static_cast<long>(size);
 }
 
+// The ring frame the mixer reads next, or -1.
+int mixer_position_locked() { return stream ? voice_get_position(stream->voice) : -1; }
+
 void start_locked(Module *mod) {
   if (xmp_start_player(mod->ctx, MOD_RATE, 0) != 0) return;
   xmp_set_player(mod->ctx, XMP_PLAYER_AMP, kAmplify);
   playing = true;
+  // Heard at once, not after the silence already queued.
+  const int pos = mixer_position_locked();
+  if (pos >= 0) write_at = (pos + kStartFrames) % static_cast<int>(stream->samp->len);
 }
 
 // Ends the trial of the module waiting to play once it has a verdict (with
@@ -223,11 +234,21 @@ void settle_trial_locked(bool wait) {
 }
 
 void refill_stream_locked() {
-  while (void *buf = get_audio_stream_buffer(stream)) {
-    unsigned short *out = static_cast<unsigned short *>(buf);
-    const size_t at = static_cast<size_t>(out - static_cast<unsigned short *>(stream->samp->data));
-    render_locked(out, unscaled.data() + at, kStreamFrames);
-    free_audio_stream_buffer(stream);
+  const int pos = mixer_position_locked();
+  if (pos < 0) return;
+  const int ring = static_cast<int>(stream->samp->len);
+  const int played = (pos - mixer_was_at + ring) % ring;
+  const int queued = (write_at - mixer_was_at + ring) % ring;
+  mixer_was_at = pos;
+  // Should the mixer ever have passed the music queued, go on just ahead of
+  // it rather than a whole ring behind.
+  if (played > queued) write_at = (pos + kStartFrames) % ring;
+  unsigned short *data = static_cast<unsigned short *>(stream->samp->data);
+  for (int lead = (write_at - pos + ring) % ring; lead < kLeadFrames;) {
+    const int n = std::min({kLeadFrames - lead, ring - write_at, kChunkFrames});
+    render_locked(data + write_at * 2, unscaled.data() + write_at * 2, n);
+    write_at = (write_at + n) % ring;
+    lead += n;
   }
 }
 
@@ -250,10 +271,14 @@ int install_mod(int voices) {
   (void)voices;
   std::lock_guard<std::mutex> hold(guard);
   if (stream || !real_sound_driver()) return 0;  // no device: silent, not an error
-  stream = play_audio_stream(kStreamFrames, 16, TRUE, MOD_RATE, 255, 128);
+  stream = play_audio_stream(kRingFrames / 2, 16, TRUE, MOD_RATE, 255, 128);
   if (!stream) return 0;  // no free voice: the music stays silent
   unscaled.assign(static_cast<size_t>(stream->samp->len) * 2, 0);
   silence_stream_locked();
+  write_at = mixer_was_at = 0;
+  // The library starts a stream's voice when its first buffer is handed
+  // back; this ring is filled by position instead, so it starts it here.
+  voice_start(stream->voice);
   refiller_quit = false;
   // Signals go to the game's other threads: a handler that shuts the
   // library down on this thread would wait here for the thread itself.

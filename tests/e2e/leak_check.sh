@@ -76,8 +76,10 @@ awk -v files="$E2E_TMP/game-files" '
 ' "$log" >"$E2E_TMP/records"
 
 # Kept for the whole run by design: the title buttons, and the theme module
-# with the player state libxmp holds for it.
-kept='^(title\.cpp:create_title_buttons|modplayer\.cpp:(load_mod|play_mod))'
+# with the player state libxmp holds for it: loaded and started on the
+# refill thread once its trial has passed, or its bytes while the trial still
+# runs (under Valgrind that can outlast the title).
+kept='^(title\.cpp:create_title_buttons|modplayer\.cpp:(\(anonymous namespace\)::)?(load_mod|play_mod|read_module|context_of|settle_trial_locked|start_locked))'
 # The libraries' own: blocks made inside a library function that main calls
 # to bring the library and its devices up.
 library_calls='^(_install_allegro_version_check|install_allegro|install_keyboard|install_mouse|install_timer|install_joystick|install_sound|reserve_voices|set_gfx_mode|set_window_title) '

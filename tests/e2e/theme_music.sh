@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The theme is heard: with the sound output captured to a WAV file, music
 # starts within a few seconds of the title screen appearing and goes on
-# playing. When the THEME object of sounds.dat is not a module, the game runs
-# and ends normally, and the capture stays silent.
+# playing, as libxmp renders the module, without a jump. When the THEME
+# object of sounds.dat is not a module, the game runs and ends normally, and
+# the capture stays silent.
 #
 # Usage: theme_music.sh module | not-module
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -69,4 +70,10 @@ for start in 0.5 1.5 2.5; do
   e2e_log "RMS from $from s for 1 s: $rms"
   e2e_lt 0.002 "$rms" || e2e_fail "silence ($rms RMS) from $from s, after the title appeared"
 done
+# And it is the theme as libxmp plays it, from the top, without a repeated,
+# skipped or garbled stretch (the stream keeps 650 ms ahead, so a busy
+# machine does not make it stutter).
+"$E2E_TOOL" wav-music "$E2E_WAV" "$E2E_WORK/sounds.dat#THEME" >"$E2E_TMP/music" 2>&1 ||
+  { cat "$E2E_TMP/music"; e2e_fail "the capture is not the theme played without a jump"; }
+e2e_log "$(tail -n1 "$E2E_TMP/music")"
 echo "ok: the theme is heard from $first s, the title appeared at $title_at s"

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kRate = 44100;
+double seconds(long frames) { return static_cast<double>(frames) / kRate; }
 constexpr int kAmplify = 2;         // the game's XMP_PLAYER_AMP
 constexpr long kWindow = 1024;      // frames compared at once
 constexpr long kSearch = 3 * kRate; // frames either side a lost window is looked for
@@ -169,7 +170,7 @@ int cmd_wav_music(int argc, char **argv) {
     return 1;
   }
   printf("music from %.3f s to %.3f s of the capture, level %.4f of libxmp's\n",
-         start / double(kRate), end / double(kRate), walk.gain);
+         seconds(start), seconds(end), walk.gain);
 
   int repeats = 0, drops = 0, garbled = 0;
   long offset = start - best_r;  // capture frame minus rendering frame
@@ -186,7 +187,7 @@ int cmd_wav_music(int argc, char **argv) {
         break;
       }
     }
-    const double when = c / double(kRate);
+    const double when = seconds(c);
     if (resumed < 0) {
       printf("garbled from %.3f s on: the music is not found again\n", when);
       garbled++;
@@ -200,13 +201,13 @@ int cmd_wav_music(int argc, char **argv) {
       printf("drop at %.3f s: %ld frames skipped\n", when, -moved);
       drops++;
     } else {
-      printf("garbled at %.3f s: %.3f s unlike the music\n", when, (resumed - c) / double(kRate));
+      printf("garbled at %.3f s: %.3f s unlike the music\n", when, seconds(resumed - c));
       garbled++;
     }
     offset = resumed - at;
     c = resumed - kWindow;
   }
-  printf("checked %.1f s of music\n", (end - start) / double(kRate));
+  printf("checked %.1f s of music\n", seconds(end - start));
   printf("repeats %d drops %d garbled %d\n", repeats, drops, garbled);
   return repeats + drops + garbled == 0 ? 0 : 1;
 }
