@@ -130,7 +130,8 @@ tap_key() { xt_tap_key "$1"; }    # reaches the keyboard buffer only
   </dev/null >"$tmp/stdout" 2>"$tmp/stderr" &
 game_pid=$!
 
-if ! win=$(xt_wait_window "$window_name" 10 "$game_pid"); then
+win=$(bench_game_window "$game_pid")
+if [ -z "$win" ]; then
   echo "measure_game: the game's window did not appear" >&2
   cat "$tmp/stdout" "$tmp/stderr" >&2
   exit 1
