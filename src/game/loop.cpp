@@ -2,6 +2,7 @@
 // ticks, the end of the game, the quit question, the pause and the F-keys.
 // The start-game menu calls play_game; the library's timer thread calls
 // game_timer.
+#include <chrono>
 #include <cstdio>
 
 #include "game/game.h"
@@ -14,6 +15,14 @@ constexpr int QUIT_X = 130;
 constexpr int QUIT_Y = 240;
 
 FONT *font_at(int index) { return static_cast<FONT *>(data[index].dat); }
+
+// A new frame at most once per display refresh (60 Hz): with a tick every
+// 10 ms that is a frame every second tick, an even step, and it halves what
+// the copy to the window costs the game and the X server. Every due tick
+// still runs; a frame always shows all of them.
+using FrameClock = std::chrono::steady_clock;
+constexpr FrameClock::duration FRAME_PERIOD = std::chrono::microseconds(1000000 / 60);
+FrameClock::time_point last_frame;
 
 // Waits for a key in the buffer without burning a core, then reads it; 0
 // when the program is to close instead.
@@ -110,7 +119,11 @@ int game_pass() {
     LoadGame();
     drop_due_ticks();
   }
-  draw_screen();
+  const FrameClock::time_point now = FrameClock::now();
+  if (now - last_frame >= FRAME_PERIOD) {
+    draw_screen();
+    last_frame = now;
+  }
   return -1;
 }
 
@@ -121,6 +134,7 @@ void play_game() {
   // callback running.
   install_int(game_timer, 6400 / SCREEN_W);
   game_time = 0;
+  last_frame = FrameClock::time_point();  // the first pass draws
   // The focus left on a menu is no reason to pause.
   forget_focus_loss();
   show_mouse(nullptr);
