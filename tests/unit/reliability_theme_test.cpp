@@ -18,7 +18,9 @@ TEST(HostileTheme, AModuleThatSpinsThePlayerIsRefusedInGoodTime) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(mod, nullptr);
   destroy_mod(mod);
-  EXPECT_LT(seconds, 30.0) << "refusing it took too long";
+  // The trial stops at 5 s of processor time or, on a machine too busy to
+  // give it that, 30 s on the clock: refused by then, with room to reap it.
+  EXPECT_LT(seconds, 45.0) << "refusing it took longer than the trial's limits allow";
 
   Module *theme = load_mod((std::string(run_path("sounds.dat")) + "#THEME").c_str());
   EXPECT_NE(theme, nullptr);
