@@ -66,14 +66,15 @@ expect_record "$E2E_WORK/crafted.svg" 7777 1 1000 1
 # A name longer than 19 characters is offered whole after a load, so F5
 # writes the game the player loaded rather than a new file of a cut name.
 long=abcdefghijklmnopqrstuvwxyz.svg
-e2e_write_saved_game "$E2E_WORK/$long" 2222 50 1
+# Health enough that a busy machine's slow dialogs cannot end the game first.
+e2e_write_saved_game "$E2E_WORK/$long" 2222 1000 1
 records_load "$long"
 records_open_selector F5 "Save Game" "$long"
 records_choose_file ""
 e2e_wait_screen 10 overwrite-long is_alert "File Already Exists!" "Overwrite?"
 records_press Return
 records_wait_playing
-expect_record "$E2E_WORK/$long" 2222 1 50 1
+expect_record "$E2E_WORK/$long" 2222 1 1000 1
 
 # A named pipe chosen in F6 is refused at once with the designed message;
 # opening it for reading would have waited for a writer.
