@@ -123,8 +123,8 @@ XmInstrument make_bass() {
     v.steady[h - 1] = (1.0 / h) / (1.0 + (h / 8.0) * (h / 8.0));
     v.bright[h - 1] = (1.0 / h) / (1.0 + (h / 24.0) * (h / 24.0));
   }
-  v.steady[0] += 0.6;  // extra fundamental for weight
-  v.bright[0] += 0.6;
+  v.steady[0] += 0.3;  // extra fundamental for weight
+  v.bright[0] += 0.3;
   v.attack = 24;
   v.glide = 5.0;
   v.noise = 0.25;
@@ -223,12 +223,12 @@ XmInstrument make_pad() {
 
 int level(int ins) {
   switch (ins) {
-    case INS_KICK: return 45;
+    case INS_KICK: return 52;
     case INS_SNARE: return 43;
     case INS_HAT: return 30;
     case INS_OPEN_HAT: return 22;
     case INS_CRASH: return 24;
-    case INS_BASS: return 45;
+    case INS_BASS: return 48;
     case INS_PAD: return 26;
     case INS_LEAD: return 41;
     case INS_PLUCK: return 34;

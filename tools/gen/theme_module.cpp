@@ -66,22 +66,25 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // ---- The harmony ----------------------------------------------------------
 // Pad voicings move by step from chord to chord; the arpeggio takes four
-// chord tones from low to high.
+// chord tones from low to high. Bb sits over a D pedal and Gm's pad takes
+// the seventh for its root (the bass has it): both keep the tonic and its
+// third sounding under the tune, so the piece stays in D minor to the ear.
 struct Chord {
   const char *name;
   const char *bass;
+  const char *fifth;  // named, as the bass note is not always the root
   const char *pad[3];
   const char *arp[4];
 };
 
 const Chord kChords[] = {
-    {"Dm", "D2", {"A3", "D4", "F4"}, {"D4", "F4", "A4", "D5"}},
-    {"Bb", "Bb1", {"Bb3", "D4", "F4"}, {"Bb3", "D4", "F4", "Bb4"}},
-    {"F", "F2", {"A3", "C4", "F4"}, {"C4", "F4", "A4", "C5"}},
-    {"C", "C2", {"G3", "C4", "E4"}, {"C4", "E4", "G4", "C5"}},
-    {"Gm", "G1", {"G3", "Bb3", "D4"}, {"G3", "Bb3", "D4", "G4"}},
-    {"A", "A1", {"A3", "C#4", "E4"}, {"A3", "C#4", "E4", "A4"}},
-    {"Am", "A1", {"A3", "C4", "E4"}, {"A3", "C4", "E4", "A4"}},
+    {"Dm", "D2", "A2", {"A3", "D4", "F4"}, {"D4", "F4", "A4", "D5"}},
+    {"Bb", "D2", "F2", {"Bb3", "D4", "F4"}, {"Bb3", "D4", "F4", "Bb4"}},
+    {"F", "F2", "C3", {"A3", "C4", "F4"}, {"C4", "F4", "A4", "C5"}},
+    {"C", "C2", "G2", {"G3", "C4", "E4"}, {"C4", "E4", "G4", "C5"}},
+    {"Gm", "G1", "D2", {"F3", "Bb3", "D4"}, {"G3", "Bb3", "D4", "G4"}},
+    {"A", "A1", "E2", {"A3", "C#4", "E4"}, {"A3", "C#4", "E4", "A4"}},
+    {"Am", "A1", "E2", {"A3", "C4", "E4"}, {"A3", "C4", "E4", "A4"}},
 };
 
 const Chord &chord(const char *name) {
@@ -108,7 +111,8 @@ const DrumBar kBreak{"................", "................", "..x...x...x...x."}
 const DrumBar kBuild{"X.......X.......", "........g...g.gl", "x.g.x.g.x.g.x.gl"};
 const DrumBar kRoll{"X...............", "g.g.x.x.xxxxXXXX", "................"};
 
-// ---- Bass: 'R' root, 'O' its octave, 'F' its fifth, '-' release, '.' hold --
+// ---- Bass: 'R' the chord's bass note, 'O' its octave, 'F' the chord's fifth,
+// '-' release, '.' hold
 const char *const kBassNone = "-...............";
 const char *const kBassLong = "R...........R.O.";
 const char *const kBassEighths = "R-R-O-R-R-R-O-R-";
@@ -242,7 +246,7 @@ void bass_line(PatternBuilder &pb, int row0, const Chord &ch, const char *line, 
     switch (line[s]) {
       case 'R': pb.hit(row, CH_BASS, root, INS_BASS, (s % 4 == 0 ? 64 : 54) * drive / 64); break;
       case 'O': pb.hit(row, CH_BASS, root + 12, INS_BASS, 50 * drive / 64); break;
-      case 'F': pb.hit(row, CH_BASS, root + 7, INS_BASS, 50 * drive / 64); break;
+      case 'F': pb.hit(row, CH_BASS, note(ch.fifth), INS_BASS, 50 * drive / 64); break;
       case '-': pb.release(row, CH_BASS); break;
       case '.': break;
       default: bad_score("bad bass step", line);
