@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Checks that every file a document names exists in the tree, so a move
+# cannot leave a map pointing nowhere:
+#   bash scripts/check_doc_paths.sh [DOC...]   (default: docs/architecture.md)
+# A name with a folder in it must exist as written (from the top, or from
+# src/ for an include name such as "game/game.h"); a bare file name must be
+# some tracked file's name; a bare name in the Tests section must be the stem
+# of a test, benchmark or harness file. Files the build or the game makes
+# (data files, icons, the table, saved games, screenshots, build/ and ~/)
+# are not looked for. Prints each missing name; exit status 1 if any.
+set -u
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+[ $# -gt 0 ] || set -- docs/architecture.md
+
+made_by_build='^(skarn2\.dat|graphics\.dat|sounds\.dat|skarn25\.hsc|skarn25\.pcx|skarn_icon_xpm\.cpp|skarn-SIZE\.png|\*\.svg|sounds\.dat#THEME)$'
+tracked=$(git ls-files)
+missing=0
+
+miss() { echo "$1: missing: $2"; missing=1; }
+
+for doc in "$@"; do
+  # Names with a folder, in backticks or in the code blocks.
+  while read -r name; do
+    name=${name%[.,;:)]}
+    case $name in build/* | '~'* | */) name=${name%/} ;; esac
+    case $name in build* | '~'*) continue ;; esac
+    [ -e "$name" ] || [ -e "src/$name" ] || miss "$doc" "$name"
+  done < <(grep -oE '(`[^` ]*/[^` ]*`|(src|tools|tests|bench|fuzz|dist|scripts|docs)/[A-Za-z0-9_./-]+)' "$doc" |
+           tr -d '`"' | sort -u)
+
+  # Bare file names: some tracked file must carry the name.
+  while read -r name; do
+    [[ $name =~ $made_by_build ]] && continue
+    grep -qE "(^|/)${name//./\\.}$" <<<"$tracked" || miss "$doc" "$name"
+  done < <(grep -oE '`[A-Za-z0-9_.*#-]+\.[a-z]{1,4}`' "$doc" | tr -d '`' | sort -u)
+
+  # Bare names in the table of tests: the stem of a file under tests/, fuzz/ or bench/.
+  while read -r name; do
+    pattern=${name//\*/[A-Za-z0-9_]*}
+    grep -qE "^(tests|fuzz|bench)/.*/?${pattern}\.[a-z]+$" <<<"$tracked" || miss "$doc" "$name"
+  done < <(sed -n '/^## Tests/,/^## /p' "$doc" | grep '^|' | grep -oE '`[A-Za-z0-9_*]+`' | tr -d '`' | sort -u)
+done
+exit $missing
