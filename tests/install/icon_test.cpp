@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "icon.h"
-#include "palette.h"
-#include "png_writer.h"
+#include "art/icon.h"
+#include "art/palette.h"
+#include "formats/png_writer.h"
 #include "png_read.h"
 #include "xpm_read.h"
 

@@ -14,8 +14,8 @@
 
 #include <unistd.h>
 
+#include "art/icon.h"
 #include "assets.h"
-#include "icon.h"
 #include "preview.h"
 
 namespace {

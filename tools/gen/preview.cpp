@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "art/palette.h"
 #include "assets.h"
-#include "palette.h"
-#include "png_writer.h"
+#include "formats/png_writer.h"
 #include "rng.h"
 #include "shell/catalogue.h"
 

@@ -4,6 +4,6 @@
 
 #include <string>
 
-#include "fonts.h"
+#include "art/fonts.h"
 
 bool write_previews(const std::string &dir, FontSource &fonts);

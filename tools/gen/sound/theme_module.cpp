@@ -25,7 +25,7 @@
 
 #include "gen.h"
 #include "theme_instruments.h"
-#include "xm_writer.h"
+#include "formats/xm_writer.h"
 
 using namespace theme;
 

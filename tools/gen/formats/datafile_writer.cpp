@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-#include "palette.h"
+#include "art/palette.h"
 
 namespace {
 

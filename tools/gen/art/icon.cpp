@@ -8,7 +8,7 @@
 
 #include "art.h"
 #include "palette.h"
-#include "png_writer.h"
+#include "formats/png_writer.h"
 #include "rng.h"
 
 namespace {
