@@ -1,6 +1,6 @@
 // skarngen: the asset generator the build runs to make the game's data files.
 //   skarngen <run dir> [font dir]            writes skarn2.dat, graphics.dat, sounds.dat
-//   skarngen --preview <out dir> [font dir]  writes PNG mock-ups of the screens
+//   skarngen --preview <out dir> [font dir]  writes PNG sheets of the art
 //   skarngen --icons <out dir>               writes the icon PNGs and the window
 //                                            icon's XPM source (icon.h)
 // The font dir holds the DejaVu TTFs (Debian's fonts-dejavu-core).

@@ -1,5 +1,6 @@
-// Mock-ups of the game's screens built from the generated assets, as PNG
-// files, for looking at the art while working on it (skarngen --preview).
+// The generated pictures and sheets of the sprites, fonts, logo and palette
+// as PNG files, for looking at the art while working on it
+// (skarngen --preview).
 #pragma once
 
 #include <string>
