@@ -20,7 +20,7 @@
 
 namespace {
 
-const char *kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
+const char *DEFAULT_FONT_DIR = "/usr/share/fonts/truetype/dejavu";
 
 int usage() {
   fprintf(stderr,
@@ -40,7 +40,7 @@ int main(int argc, char **argv) {
   const int first = preview ? 2 : 1;
   if (argc <= first || argc > first + 2) return usage();
   const std::string out_dir = argv[first];
-  const std::string font_dir = argc > first + 1 ? argv[first + 1] : kDefaultFontDir;
+  const std::string font_dir = argc > first + 1 ? argv[first + 1] : DEFAULT_FONT_DIR;
 
   if (access(out_dir.c_str(), W_OK) != 0) {
     fprintf(stderr, "skarngen: cannot write into %s\n", out_dir.c_str());
