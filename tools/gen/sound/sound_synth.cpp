@@ -28,9 +28,9 @@ std::vector<int16_t> finish_pcm(std::vector<double> signal, int rate, double in_
   const size_t fade_in = std::min(n / 2, static_cast<size_t>(in_ms * rate / 1000.0));
   const size_t fade_out = std::min(n / 2, static_cast<size_t>(out_ms * rate / 1000.0));
   for (size_t i = 0; i < fade_in; i++)
-    signal[i] *= 0.5 - 0.5 * std::cos(PI * static_cast<double>(i) / fade_in);
+    signal[i] *= 0.5 - 0.5 * std::cos(PI * static_cast<double>(i) / static_cast<double>(fade_in));
   for (size_t i = 0; i < fade_out; i++)
-    signal[n - 1 - i] *= 0.5 - 0.5 * std::cos(PI * static_cast<double>(i) / fade_out);
+    signal[n - 1 - i] *= 0.5 - 0.5 * std::cos(PI * static_cast<double>(i) / static_cast<double>(fade_out));
 
   double peak = 0.0;
   for (double v : signal) peak = std::max(peak, std::fabs(v));
