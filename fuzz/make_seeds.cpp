@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "datafile_writer.h"
+#include "formats/datafile_writer.h"
+#include "formats/xm_writer.h"
 #include "game/game.h"
 #include "records/records.h"
 #include "shell/catalogue.h"
-#include "xm_writer.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "icon.h"
-#include "palette.h"
-#include "png_writer.h"
+#include "art/icon.h"
+#include "art/palette.h"
+#include "formats/png_writer.h"
 #include "png_read.h"
 #include "xpm_read.h"
 
@@ -98,7 +98,7 @@ TEST(PngEncoder, DamagedFilesAreRefused) {
 // come to about 349 KB.
 TEST(Icons, AreCompressed) {
   size_t total = 0;
-  for (int size : kIconSizes) total += read_whole_file(icon_path(size)).size();
+  for (int size : ICON_SIZES) total += read_whole_file(icon_path(size)).size();
   EXPECT_GT(total, 0u);
   EXPECT_LT(total, 120u * 1024);
 }
@@ -106,7 +106,7 @@ TEST(Icons, AreCompressed) {
 // Each installed size: square RGBA, see-through corners around a solid
 // middle, and every solid pixel one of the game palette's colours.
 TEST(Icons, EachSizeIsARoundBadgeInTheGamePalette) {
-  for (int size : kIconSizes) {
+  for (int size : ICON_SIZES) {
     SCOPED_TRACE(icon_path(size));
     const PngImage img = read_png(read_whole_file(icon_path(size)));
     ASSERT_EQ(img.error, "");

@@ -1,7 +1,8 @@
 // The generated data files as files: every catalogue position holds an
 // object of the right type and size, every object carries a name, THEME is
 // found by name and reads back as a stream, `dat -l` lists the files, and
-// the generator writes the same bytes on every run.
+// the generator writes the same bytes on every run; its preview saves the
+// art as PNG files.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -155,4 +156,24 @@ TEST(Generator, RefusesAFolderItCannotWrite) {
   const std::string gen = std::string(SKARN_RUN_DIR) + "/../skarngen";
   const int rc = system((gen + " /nonexistent/folder 2>/dev/null").c_str());
   EXPECT_NE(rc, 0);
+}
+
+TEST(Generator, PreviewSavesEverySheetAndPictureAsPng) {
+  const std::string gen = std::string(SKARN_RUN_DIR) + "/../skarngen";
+  const std::string dir = make_temp_dir();
+  ASSERT_FALSE(dir.empty());
+  ASSERT_EQ(system((gen + " --preview " + dir + " >/dev/null").c_str()), 0);
+  // The sheets, then the pictures as the data files store them.
+  const char *const sheets[] = {
+      "sprites.png", "ship_zoom.png", "rocks_zoom.png", "fonts.png", "logo_zoom.png",
+      "palette.png", "title_picture.png", "credits_picture.png", "overlay.png",
+      "menu_picture.png", "button_face.png", "title_button_face.png", "arrow_down.png",
+      "arrow_up.png", "tile.png"};
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  for (const char *name : sheets) {
+    const std::vector<char> bytes = file_bytes(dir + "/" + name);
+    ASSERT_GT(bytes.size(), signature.size()) << name;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), signature) << name;
+  }
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }

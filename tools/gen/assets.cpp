@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "art.h"
+#include "art/art.h"
 #include "gen.h"
 #include "shell/catalogue.h"
 

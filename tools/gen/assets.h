@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "datafile_writer.h"
-#include "fonts.h"
+#include "art/fonts.h"
+#include "formats/datafile_writer.h"
 
 struct AssetFiles {
   std::vector<GenObject> data, graphics, sounds;

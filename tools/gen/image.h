@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,13 +28,18 @@ inline double smoothstep(double e0, double e1, double x) {
 
 // Palette indices, row by row. Index 0 is see-through wherever the picture
 // is drawn masked or as a sprite.
+// Where pixel (x, y) of a picture `w` wide sits in its row-major vector, and
+// how many pixels a w x h picture holds; callers keep x and y inside.
+inline size_t pixel_index(int x, int y, int w) { return static_cast<size_t>(y * w + x); }
+inline size_t pixel_count(int w, int h) { return static_cast<size_t>(w * h); }
+
 struct Image8 {
   int w = 0, h = 0;
   std::vector<uint8_t> px;
   Image8() = default;
-  Image8(int width, int height, uint8_t fill = 0) : w(width), h(height), px(width * height, fill) {}
-  uint8_t &at(int x, int y) { return px[y * w + x]; }
-  uint8_t at(int x, int y) const { return px[y * w + x]; }
+  Image8(int width, int height, uint8_t fill = 0) : w(width), h(height), px(pixel_count(width, height), fill) {}
+  uint8_t &at(int x, int y) { return px[pixel_index(x, y, w)]; }
+  uint8_t at(int x, int y) const { return px[pixel_index(x, y, w)]; }
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
 };
 
@@ -44,11 +50,11 @@ struct ImageRGB {
   std::vector<double> alpha;
   ImageRGB() = default;
   ImageRGB(int width, int height, Colour fill = {}, double a = 1.0)
-      : w(width), h(height), px(width * height, fill), alpha(width * height, a) {}
-  Colour &at(int x, int y) { return px[y * w + x]; }
-  const Colour &at(int x, int y) const { return px[y * w + x]; }
-  double &cover(int x, int y) { return alpha[y * w + x]; }
-  double cover(int x, int y) const { return alpha[y * w + x]; }
+      : w(width), h(height), px(pixel_count(width, height), fill), alpha(pixel_count(width, height), a) {}
+  Colour &at(int x, int y) { return px[pixel_index(x, y, w)]; }
+  const Colour &at(int x, int y) const { return px[pixel_index(x, y, w)]; }
+  double &cover(int x, int y) { return alpha[pixel_index(x, y, w)]; }
+  double cover(int x, int y) const { return alpha[pixel_index(x, y, w)]; }
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
   // Paints `c` over pixel (x, y) with opacity `a`.
   void blend(int x, int y, Colour c, double a) {
@@ -71,11 +77,11 @@ struct Mask {
   int w = 0, h = 0;
   std::vector<double> v;
   Mask() = default;
-  Mask(int width, int height) : w(width), h(height), v(width * height, 0.0) {}
-  double &at(int x, int y) { return v[y * w + x]; }
-  double at(int x, int y) const { return v[y * w + x]; }
+  Mask(int width, int height) : w(width), h(height), v(pixel_count(width, height), 0.0) {}
+  double &at(int x, int y) { return v[pixel_index(x, y, w)]; }
+  double at(int x, int y) const { return v[pixel_index(x, y, w)]; }
   // Outside reads as empty, so filters need no edge cases.
-  double get(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0 : v[y * w + x]; }
+  double get(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0 : v[pixel_index(x, y, w)]; }
 };
 
 // A one-colour font for glyphs 32..126: every glyph as tall as the cell, its

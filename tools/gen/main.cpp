@@ -1,6 +1,6 @@
 // skarngen: the asset generator the build runs to make the game's data files.
 //   skarngen <run dir> [font dir]            writes skarn2.dat, graphics.dat, sounds.dat
-//   skarngen --preview <out dir> [font dir]  writes PNG mock-ups of the screens
+//   skarngen --preview <out dir> [font dir]  writes PNG sheets of the art
 //   skarngen --icons <out dir>               writes the icon PNGs and the window
 //                                            icon's XPM source (icon.h)
 // The font dir holds the DejaVu TTFs (Debian's fonts-dejavu-core).
@@ -14,13 +14,13 @@
 
 #include <unistd.h>
 
+#include "art/icon.h"
 #include "assets.h"
-#include "icon.h"
 #include "preview.h"
 
 namespace {
 
-const char *kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
+const char *DEFAULT_FONT_DIR = "/usr/share/fonts/truetype/dejavu";
 
 int usage() {
   fprintf(stderr,
@@ -40,7 +40,7 @@ int main(int argc, char **argv) {
   const int first = preview ? 2 : 1;
   if (argc <= first || argc > first + 2) return usage();
   const std::string out_dir = argv[first];
-  const std::string font_dir = argc > first + 1 ? argv[first + 1] : kDefaultFontDir;
+  const std::string font_dir = argc > first + 1 ? argv[first + 1] : DEFAULT_FONT_DIR;
 
   if (access(out_dir.c_str(), W_OK) != 0) {
     fprintf(stderr, "skarngen: cannot write into %s\n", out_dir.c_str());

@@ -91,7 +91,7 @@ std::vector<double> k_power(const std::vector<int16_t> &pcm) {
   for (size_t i = 0; i < p.size(); i++) {
     double sum = 0;
     for (int c = 0; c < 2; c++) {
-      const double z = h[c].step(s[c].step(pcm[2 * i + c] / 32768.0));
+      const double z = h[c].step(s[c].step(pcm[2 * i + static_cast<size_t>(c)] / 32768.0));
       sum += z * z;
     }
     p[i] = sum;
@@ -134,7 +134,7 @@ void each_bin(const std::vector<int16_t> &pcm, F bin) {
     for (int c = 0; c < 2; c++) {
       for (size_t i = 0; i < kBlock; i++) {
         const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / kBlock);
-        a[i] = w * pcm[2 * (start + i) + c] / 32768.0;
+        a[i] = w * pcm[2 * (start + i) + static_cast<size_t>(c)] / 32768.0;
       }
       fft(a);
       for (size_t k = 1; k < kBlock / 2; k++)
@@ -185,14 +185,15 @@ Render render(const std::vector<uint8_t> &module) {
       for (int c = 0; c < mod->chn; c++) {
         const xmp_channel_info &ci = fi.channel_info[c];
         const xmp_event &e = ci.event;
+        const size_t ch = static_cast<size_t>(c);
         note_effect(r, e.fxt, e.fxp, fi.time);
         note_effect(r, e.f2t, e.f2p, fi.time);
-        if (e.ins) instrument[c] = e.ins;
-        if (e.note >= 1 && e.note <= 120) sounding[c] = e.note - 1;
-        else if (e.note == XMP_KEY_OFF || e.note == XMP_KEY_CUT) sounding[c] = -1;
-        if (sounding[c] >= 0 && looped_instrument(mod, instrument[c])) {
-          r.pitch_classes[sounding[c] % 12] += ci.volume;
-          if (e.note >= 1 && e.note <= 120) r.onset_classes[sounding[c] % 12] += 1.0;
+        if (e.ins) instrument[ch] = e.ins;
+        if (e.note >= 1 && e.note <= 120) sounding[ch] = e.note - 1;
+        else if (e.note == XMP_KEY_OFF || e.note == XMP_KEY_CUT) sounding[ch] = -1;
+        if (sounding[ch] >= 0 && looped_instrument(mod, instrument[ch])) {
+          r.pitch_classes[static_cast<size_t>(sounding[ch] % 12)] += ci.volume;
+          if (e.note >= 1 && e.note <= 120) r.onset_classes[static_cast<size_t>(sounding[ch] % 12)] += 1.0;
         }
       }
     }

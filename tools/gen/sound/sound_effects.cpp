@@ -11,17 +11,17 @@ using namespace synth;
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr double kPeakDb = -1.0;
+constexpr int RATE = 22050;
+constexpr double PEAK_DB = -1.0;
 
 std::vector<double> silence(double seconds) {
-  return std::vector<double>(static_cast<size_t>(seconds * kRate), 0.0);
+  return std::vector<double>(static_cast<size_t>(seconds * RATE), 0.0);
 }
 
 GenSample finish(std::vector<double> signal, double in_ms, double out_ms) {
   GenSample s;
-  s.freq = kRate;
-  s.pcm = finish_pcm(std::move(signal), kRate, in_ms, out_ms, kPeakDb);
+  s.freq = RATE;
+  s.pcm = finish_pcm(std::move(signal), RATE, in_ms, out_ms, PEAK_DB);
   return s;
 }
 
@@ -39,10 +39,10 @@ GenSample make_click_sample() {
   Rng rng(0xC11C);
   OnePole hp;
   for (size_t i = 0; i < x.size(); i++) {
-    const double t = static_cast<double>(i) / kRate;
-    const double tick = hp.high(rng.noise(), 2500.0, kRate) * decay(t, 0.0025);
-    const double body = std::sin(2.0 * kPi * 1900.0 * t) * decay(t, 0.007) +
-                        0.6 * std::sin(2.0 * kPi * 640.0 * t) * decay(t, 0.012);
+    const double t = static_cast<double>(i) / RATE;
+    const double tick = hp.high(rng.noise(), 2500.0, RATE) * decay(t, 0.0025);
+    const double body = std::sin(2.0 * PI * 1900.0 * t) * decay(t, 0.007) +
+                        0.6 * std::sin(2.0 * PI * 640.0 * t) * decay(t, 0.012);
     x[i] = 0.8 * tick + body;
   }
   return finish(std::move(x), 1.0, 6.0);
@@ -51,19 +51,19 @@ GenSample make_click_sample() {
 GenSample make_high_score_sample() {
   // A rising D major arpeggio, each note ringing on under the next, the top
   // note held with a gentle vibrato to close the second.
-  static const double kNotes[] = {587.33, 739.99, 880.00, 1174.66, 1479.98, 1760.00};
-  constexpr int kCount = sizeof kNotes / sizeof kNotes[0];
-  constexpr double kStep = 0.085;
+  static const double NOTES[] = {587.33, 739.99, 880.00, 1174.66, 1479.98, 1760.00};
+  constexpr int COUNT = sizeof NOTES / sizeof NOTES[0];
+  constexpr double STEP = 0.085;
   std::vector<double> x = silence(1.05);
-  for (int n = 0; n < kCount; n++) {
-    const bool last = n == kCount - 1;
-    const double start = n * kStep;
+  for (int n = 0; n < COUNT; n++) {
+    const bool last = n == COUNT - 1;
+    const double start = n * STEP;
     const double tau = last ? 0.30 : 0.16;
     double phase = 0.0;
-    for (size_t i = static_cast<size_t>(start * kRate); i < x.size(); i++) {
-      const double t = static_cast<double>(i) / kRate - start;
-      const double vib = last ? 1.0 + 0.006 * std::sin(2.0 * kPi * 6.0 * t) * (1.0 - decay(t, 0.1)) : 1.0;
-      phase += 2.0 * kPi * kNotes[n] * vib / kRate;
+    for (size_t i = static_cast<size_t>(start * RATE); i < x.size(); i++) {
+      const double t = static_cast<double>(i) / RATE - start;
+      const double vib = last ? 1.0 + 0.006 * std::sin(2.0 * PI * 6.0 * t) * (1.0 - decay(t, 0.1)) : 1.0;
+      phase += 2.0 * PI * NOTES[n] * vib / RATE;
       const double attack = 1.0 - decay(t, 0.003);
       x[i] += (last ? 1.2 : 1.0) * bell(phase) * attack * decay(t, tau);
     }
@@ -76,24 +76,24 @@ GenSample make_type_sample() {
   std::vector<double> x = silence(0.040);
   double phase = 0.0;
   for (size_t i = 0; i < x.size(); i++) {
-    const double t = static_cast<double>(i) / kRate;
-    phase += 2.0 * kPi * (1100.0 + 300.0 * decay(t, 0.010)) / kRate;
+    const double t = static_cast<double>(i) / RATE;
+    phase += 2.0 * PI * (1100.0 + 300.0 * decay(t, 0.010)) / RATE;
     x[i] = std::sin(phase) * decay(t, 0.012);
   }
   return finish(std::move(x), 3.0, 8.0);
 }
 
 GenSample make_shot_sample() {
-  // An exponential sweep from 1.8 kHz down to 180 Hz through a soft
+  // An exponential sweep from 1.8 HZ down to 180 Hz through a soft
   // clipper, which adds the odd harmonics that make it buzz like a laser.
-  constexpr double kLength = 0.25;
-  std::vector<double> x = silence(kLength);
+  constexpr double LENGTH = 0.25;
+  std::vector<double> x = silence(LENGTH);
   double phase = 0.0;
   for (size_t i = 0; i < x.size(); i++) {
-    const double t = static_cast<double>(i) / kRate;
-    const double f = 1800.0 * std::pow(180.0 / 1800.0, t / kLength);
-    phase += 2.0 * kPi * f / kRate;
-    const double env = std::pow(1.0 - t / kLength, 1.5);
+    const double t = static_cast<double>(i) / RATE;
+    const double f = 1800.0 * std::pow(180.0 / 1800.0, t / LENGTH);
+    phase += 2.0 * PI * f / RATE;
+    const double env = std::pow(1.0 - t / LENGTH, 1.5);
     x[i] = std::tanh(3.0 * std::sin(phase)) * env;
   }
   return finish(std::move(x), 2.0, 12.0);
@@ -107,16 +107,16 @@ GenSample make_rock_hit_sample() {
   OnePole body, tail, crackle_hp;
   double thump_phase = 0.0;
   for (size_t i = 0; i < x.size(); i++) {
-    const double t = static_cast<double>(i) / kRate;
+    const double t = static_cast<double>(i) / RATE;
     const double cutoff = 150.0 + 2800.0 * decay(t, 0.12);
     const double noise = rng.noise();
-    const double roar = body.low(noise, cutoff, kRate) * 2.2 * decay(t, 0.30);
-    const double rumble = tail.low(noise, 90.0, kRate) * 6.0 * decay(t, 0.45);
-    thump_phase += 2.0 * kPi * (35.0 + 45.0 * decay(t, 0.08)) / kRate;
+    const double roar = body.low(noise, cutoff, RATE) * 2.2 * decay(t, 0.30);
+    const double rumble = tail.low(noise, 90.0, RATE) * 6.0 * decay(t, 0.45);
+    thump_phase += 2.0 * PI * (35.0 + 45.0 * decay(t, 0.08)) / RATE;
     const double thump = std::sin(thump_phase) * 0.7 * decay(t, 0.18);
     double crackle = 0.0;
     if (t < 0.45 && (rng.next() & 1023) < 6) crackle = 0.5 * decay(t, 0.2);
-    crackle = crackle_hp.high(crackle, 1500.0, kRate);
+    crackle = crackle_hp.high(crackle, 1500.0, RATE);
     x[i] = roar + rumble + thump + crackle;
   }
   return finish(std::move(x), 3.0, 60.0);

@@ -17,13 +17,14 @@ void fill_ramp(GamePalette &p, const Ramp &ramp, std::initializer_list<Colour> k
   for (int i = 0; i < ramp.count; i++) {
     const double pos = ramp.count == 1 ? 0 : static_cast<double>(i) * (n - 1) / (ramp.count - 1);
     const int a = std::min(n - 2, static_cast<int>(pos));
-    p[ramp.first + i] = mix(k[a], k[a + 1], pos - a);
+    p[static_cast<size_t>(ramp.first + i)] =
+        mix(k[static_cast<size_t>(a)], k[static_cast<size_t>(a + 1)], pos - a);
   }
 }
 
 GamePalette build_palette() {
   GamePalette p{};
-  auto set = [&p](int i, int r, int g, int b) { p[i] = rgb63(r, g, b); };
+  auto set = [&p](int i, int r, int g, int b) { p[static_cast<size_t>(i)] = rgb63(r, g, b); };
   set(0, 0, 0, 0);
   // The captioned button face sits between the light caption (14) and the
   // dark pressed caption (255) so that both read on it.
@@ -117,7 +118,7 @@ const GamePalette &game_palette() {
 }
 
 void palette_entry63(int i, int &r, int &g, int &b) {
-  const Colour c = game_palette()[i];
+  const Colour c = game_palette()[static_cast<size_t>(i)];
   r = static_cast<int>(std::lround(c.r * 63));
   g = static_cast<int>(std::lround(c.g * 63));
   b = static_cast<int>(std::lround(c.b * 63));
@@ -141,14 +142,14 @@ int Quantiser::nearest(Colour c) const {
   const int r = static_cast<int>(std::lround(clamp01(c.r) * 63));
   const int g = static_cast<int>(std::lround(clamp01(c.g) * 63));
   const int b = static_cast<int>(std::lround(clamp01(c.b) * 63));
-  int16_t &memo = cache_[(r * 64 + g) * 64 + b];
+  int16_t &memo = cache_[static_cast<size_t>((r * 64 + g) * 64 + b)];
   if (memo >= 0) return memo;
   const Colour q = rgb63(r, g, b);
   const GamePalette &p = game_palette();
   int best = allowed_.front();
   double best_d = 1e9;
   for (int i : allowed_) {
-    const double d = distance2(q, p[i]);
+    const double d = distance2(q, p[static_cast<size_t>(i)]);
     if (d < best_d) best_d = d, best = i;
   }
   memo = static_cast<int16_t>(best);

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double kMiddleC = 261.6255653;
-constexpr double kXmC4Rate = 8363.0;  // what C-4 plays at with no tuning
+constexpr double MIDDLE_C = 261.6255653;
+constexpr double XM_C4_RATE = 8363.0;  // what C-4 plays at with no tuning
 
 class Bytes {
  public:
@@ -123,7 +123,7 @@ void write_instrument(Bytes &b, const XmInstrument &ins) {
 }  // namespace
 
 void xm_tune(XmInstrument &ins, double rate, double pitch_hz) {
-  const double semis = 12.0 * std::log2(rate * kMiddleC / (pitch_hz * kXmC4Rate));
+  const double semis = 12.0 * std::log2(rate * MIDDLE_C / (pitch_hz * XM_C4_RATE));
   int rel = static_cast<int>(std::lround(semis));
   int fine = static_cast<int>(std::lround((semis - rel) * 128.0));
   if (fine > 127) { rel++; fine -= 128; }

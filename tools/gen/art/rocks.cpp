@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double PI = 3.14159265358979323846;
 
 struct RockStyle {
   uint32_t seed;
@@ -33,7 +33,7 @@ struct RockStyle {
   Vec3 axis;           // spin axis in screen space
 };
 
-const RockStyle kStyles[ROCK_KINDS] = {
+const RockStyle STYLES[ROCK_KINDS] = {
     // Grey stone: round, heavily cratered, mottled.
     {0x51A7u, {1.0, 0.94, 0.9}, 0.07, 1.6, 0.035, 6.0, false, 0, 1, 1, 0, 16, 0.16, 0.46, 0.22, 0.0,
      {0.35, 0.45, 1.0}},
@@ -71,29 +71,29 @@ Vec3 direction(double lon, double lat) {
 // longitude-latitude tables so that the ray marcher can sample them cheaply.
 class RockBody {
  public:
-  static constexpr int kW = 512, kH = 256;
+  static constexpr int W = 512, H = 256;
 
-  explicit RockBody(int kind) : style_(kStyles[kind]), kind_(kind) {
+  explicit RockBody(int kind) : style_(STYLES[kind]), kind_(kind) {
     Rng rng(style_.seed);
     for (int i = 0; i < style_.craters; i++) {
-      const double z = rng.range(-1, 1), a = rng.range(0, 2 * kPi), r = std::sqrt(1 - z * z);
+      const double z = rng.range(-1, 1), a = rng.range(0, 2 * PI), r = std::sqrt(1 - z * z);
       craters_.push_back({{r * std::cos(a), r * std::sin(a), z},
                           rng.range(style_.crater_min, style_.crater_max)});
     }
     for (int i = 0; i < style_.facets; i++) {
-      const double z = rng.range(-1, 1), a = rng.range(0, 2 * kPi), r = std::sqrt(1 - z * z);
+      const double z = rng.range(-1, 1), a = rng.range(0, 2 * PI), r = std::sqrt(1 - z * z);
       planes_.push_back({{r * std::cos(a), r * std::sin(a), z}, rng.range(style_.cut_min, style_.cut_max)});
     }
-    radius_.resize(kW * kH);
-    albedo_.resize(kW * kH);
+    radius_.resize(W * H);
+    albedo_.resize(W * H);
     double biggest = 0;
-    for (int j = 0; j < kH; j++)
-      for (int i = 0; i < kW; i++) {
-        const Vec3 d = direction(2 * kPi * (i + 0.5) / kW, kPi * ((j + 0.5) / kH - 0.5));
+    for (int j = 0; j < H; j++)
+      for (int i = 0; i < W; i++) {
+        const Vec3 d = direction(2 * PI * (i + 0.5) / W, PI * ((j + 0.5) / H - 0.5));
         double a = 1;
-        radius_[j * kW + i] = raw_radius(d, a);
-        albedo_[j * kW + i] = a;
-        biggest = std::max(biggest, radius_[j * kW + i]);
+        radius_[j * W + i] = raw_radius(d, a);
+        albedo_[j * W + i] = a;
+        biggest = std::max(biggest, radius_[j * W + i]);
       }
     for (double &r : radius_) r /= biggest;  // the body just fits the unit sphere
   }
@@ -164,15 +164,15 @@ class RockBody {
   double sample(const std::vector<double> &table, Vec3 d) const {
     const double lon = std::atan2(d.z, d.x);
     const double lat = std::asin(std::max(-1.0, std::min(1.0, d.y)));
-    double u = lon / (2 * kPi) * kW - 0.5;
-    if (u < 0) u += kW;
-    const double v = std::max(0.0, std::min(kH - 1.0, (lat / kPi + 0.5) * kH - 0.5));
+    double u = lon / (2 * PI) * W - 0.5;
+    if (u < 0) u += W;
+    const double v = std::max(0.0, std::min(H - 1.0, (lat / PI + 0.5) * H - 0.5));
     const int i0 = static_cast<int>(u), j0 = static_cast<int>(v);
     const double fu = u - i0, fv = v - j0;
-    const int i1 = (i0 + 1) % kW, j1 = std::min(kH - 1, j0 + 1);
-    const int i0w = i0 % kW;
-    const double a = table[j0 * kW + i0w] + (table[j0 * kW + i1] - table[j0 * kW + i0w]) * fu;
-    const double b = table[j1 * kW + i0w] + (table[j1 * kW + i1] - table[j1 * kW + i0w]) * fu;
+    const int i1 = (i0 + 1) % W, j1 = std::min(H - 1, j0 + 1);
+    const int i0w = i0 % W;
+    const double a = table[j0 * W + i0w] + (table[j0 * W + i1] - table[j0 * W + i0w]) * fu;
+    const double b = table[j1 * W + i0w] + (table[j1 * W + i1] - table[j1 * W + i0w]) * fu;
     return a + (b - a) * fv;
   }
 
@@ -243,7 +243,7 @@ Hit trace(const RockBody &body, const Mat3 &to_body, double u, double v) {
 Shaded render_rock(int kind, double angle_degrees, double radius_px, int supersample) {
   const RockBody &body = rock_body(kind);
   const RockStyle &st = body.style();
-  const Mat3 to_body = rotation(normalize(st.axis), angle_degrees * kPi / 180).transposed();
+  const Mat3 to_body = rotation(normalize(st.axis), angle_degrees * PI / 180).transposed();
   const int size = 2 * static_cast<int>(std::ceil(radius_px)) + 2;
   Shaded out(size, size);
   const double centre = size / 2.0;
@@ -268,5 +268,5 @@ Shaded render_rock(int kind, double angle_degrees, double radius_px, int supersa
 }
 
 Image8 make_rock_frame(int kind, int frame) {
-  return shaded_to_sprite(render_rock(kind, frame * 360.0 / ROCK_FRAMES, kRockRadius, 2), 0.3);
+  return shaded_to_sprite(render_rock(kind, frame * 360.0 / ROCK_FRAMES, ROCK_RADIUS, 2), 0.3);
 }

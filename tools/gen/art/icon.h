@@ -11,7 +11,7 @@
 #include "image.h"
 
 // The sizes of the installed PNGs; the largest is also the window's icon.
-constexpr int kIconSizes[] = {32, 64, 128, 256};
+constexpr int ICON_SIZES[] = {32, 64, 128, 256};
 
 struct Icon {
   Image8 index;                // game palette entries, 1..255

@@ -16,21 +16,21 @@ namespace theme {
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr int kCycle = 128;  // samples in one period of a tonal wave
+constexpr int RATE = 22050;
+constexpr int CYCLE = 128;  // samples in one period of a tonal wave
 
 XmInstrument drum(const char *name, std::vector<double> signal, int id, int panning) {
   XmInstrument ins;
   ins.name = name;
-  ins.pcm = finish_pcm(std::move(signal), kRate, 0.5, 8.0, -1.0);
+  ins.pcm = finish_pcm(std::move(signal), RATE, 0.5, 8.0, -1.0);
   ins.volume = level(id);
   ins.panning = panning;
-  xm_tune(ins, kRate, 261.6255653);  // C-4 plays the drum as recorded
+  xm_tune(ins, RATE, 261.6255653);  // C-4 plays the drum as recorded
   return ins;
 }
 
 std::vector<double> drum_buffer(double seconds) {
-  return std::vector<double>(static_cast<size_t>(seconds * kRate), 0.0);
+  return std::vector<double>(static_cast<size_t>(seconds * RATE), 0.0);
 }
 
 XmInstrument make_kick() {
@@ -38,8 +38,8 @@ XmInstrument make_kick() {
   Rng rng(0x4b1c);
   double phase = 0.0;
   for (size_t i = 0; i < x.size(); i++) {
-    const double t = static_cast<double>(i) / kRate;
-    phase += 2.0 * kPi * (45.0 + 115.0 * decay(t, 0.03)) / kRate;
+    const double t = static_cast<double>(i) / RATE;
+    phase += 2.0 * PI * (45.0 + 115.0 * decay(t, 0.03)) / RATE;
     x[i] = std::sin(phase) * decay(t, 0.12) + 0.3 * rng.noise() * decay(t, 0.002);
   }
   return drum("kick", std::move(x), INS_KICK, 128);
@@ -50,10 +50,10 @@ XmInstrument make_snare() {
   Rng rng(0x5a4e);
   OnePole hp;
   for (size_t i = 0; i < x.size(); i++) {
-    const double t = static_cast<double>(i) / kRate;
-    const double tone = (std::sin(2.0 * kPi * 185.0 * t) + 0.5 * std::sin(2.0 * kPi * 330.0 * t)) *
+    const double t = static_cast<double>(i) / RATE;
+    const double tone = (std::sin(2.0 * PI * 185.0 * t) + 0.5 * std::sin(2.0 * PI * 330.0 * t)) *
                         decay(t, 0.04);
-    x[i] = 0.8 * tone + hp.high(rng.noise(), 1200.0, kRate) * decay(t, 0.07);
+    x[i] = 0.8 * tone + hp.high(rng.noise(), 1200.0, RATE) * decay(t, 0.07);
   }
   return drum("snare", std::move(x), INS_SNARE, 112);
 }
@@ -63,8 +63,8 @@ std::vector<double> metal_noise(double seconds, double tau, uint32_t seed) {
   Rng rng(seed);
   OnePole hp1, hp2;
   for (size_t i = 0; i < x.size(); i++) {
-    const double t = static_cast<double>(i) / kRate;
-    x[i] = hp2.high(hp1.high(rng.noise(), 6000.0, kRate), 6000.0, kRate) * decay(t, tau);
+    const double t = static_cast<double>(i) / RATE;
+    x[i] = hp2.high(hp1.high(rng.noise(), 6000.0, RATE), 6000.0, RATE) * decay(t, tau);
   }
   return x;
 }
@@ -72,7 +72,7 @@ std::vector<double> metal_noise(double seconds, double tau, uint32_t seed) {
 // ---- Tonal instruments ------------------------------------------------------
 // The sample opens with `attack` whole periods whose harmonics glide from
 // `bright` to `steady` (a struck or blown start) with a burst of noise over
-// the first few, then loops one steady period. Every period is kCycle
+// the first few, then loops one steady period. Every period is CYCLE
 // samples, so the pitch is the same in the attack and the loop.
 struct Voice {
   std::vector<double> steady, bright;
@@ -86,17 +86,17 @@ struct Voice {
 std::vector<double> voiced_wave(const Voice &v) {
   const size_t harmonics = std::max(v.steady.size(), v.bright.size());
   auto amp = [&](const std::vector<double> &a, size_t h) { return h < a.size() ? a[h] : 0.0; };
-  std::vector<double> x(static_cast<size_t>((v.attack + 1) * kCycle), 0.0);
+  std::vector<double> x(static_cast<size_t>((v.attack + 1) * CYCLE), 0.0);
   Rng rng(v.seed);
   for (int p = 0; p <= v.attack; p++) {
     const double b = p < v.attack ? std::exp(-p / v.glide) : 0.0;
     std::vector<double> amps(harmonics);
     for (size_t h = 0; h < harmonics; h++) amps[h] = amp(v.steady, h) + b * (amp(v.bright, h) - amp(v.steady, h));
-    const std::vector<double> cycle = additive_cycle(kCycle, amps);
-    for (int i = 0; i < kCycle; i++) {
-      const double t = p + static_cast<double>(i) / kCycle;  // in periods
+    const std::vector<double> cycle = additive_cycle(CYCLE, amps);
+    for (int i = 0; i < CYCLE; i++) {
+      const double t = p + static_cast<double>(i) / CYCLE;  // in periods
       const double n = p < v.attack ? v.noise * std::exp(-t / v.noise_tau) * rng.noise() : 0.0;
-      x[static_cast<size_t>(p * kCycle + i)] = cycle[static_cast<size_t>(i)] + n;
+      x[static_cast<size_t>(p * CYCLE + i)] = cycle[static_cast<size_t>(i)] + n;
     }
   }
   return x;
@@ -106,12 +106,12 @@ XmInstrument tonal(const char *name, const Voice &v, int id, int panning) {
   XmInstrument ins;
   ins.name = name;
   std::vector<double> wave = voiced_wave(v);
-  ins.pcm = finish_pcm(std::move(wave), kRate, 0.0, 0.0, -1.0);
-  ins.loop_start = v.attack * kCycle;
-  ins.loop_length = kCycle;
+  ins.pcm = finish_pcm(std::move(wave), RATE, 0.0, 0.0, -1.0);
+  ins.loop_start = v.attack * CYCLE;
+  ins.loop_length = CYCLE;
   ins.volume = level(id);
   ins.panning = panning;
-  xm_tune(ins, kRate, static_cast<double>(kRate) / kCycle);
+  xm_tune(ins, RATE, static_cast<double>(RATE) / CYCLE);
   return ins;
 }
 
@@ -140,7 +140,7 @@ XmInstrument make_bass() {
 // A 25 % pulse, softened at the top so the high notes do not whistle.
 std::vector<double> lead_harmonics(double softness) {
   std::vector<double> amps(24);
-  for (int h = 1; h <= 24; h++) amps[h - 1] = std::sin(kPi * h * 0.25) / h / (1.0 + h / softness);
+  for (int h = 1; h <= 24; h++) amps[h - 1] = std::sin(PI * h * 0.25) / h / (1.0 + h / softness);
   return amps;
 }
 
@@ -193,26 +193,26 @@ XmInstrument make_pluck() {
 XmInstrument make_pad() {
   // Four saws a few cents apart (a chorus), each a whole number of periods
   // in one long loop, so the slow beating between them loops without a seam.
-  constexpr int kPeriods = 128;
-  constexpr int kLength = kCycle * kPeriods;
-  std::vector<double> wave(kLength, 0.0);
-  const int cycles[4] = {kPeriods, kPeriods + 1, kPeriods - 1, kPeriods + 2};
+  constexpr int PERIODS = 128;
+  constexpr int LENGTH = CYCLE * PERIODS;
+  std::vector<double> wave(LENGTH, 0.0);
+  const int cycles[4] = {PERIODS, PERIODS + 1, PERIODS - 1, PERIODS + 2};
   const double phases[4] = {0.0, 2.1, 4.2, 1.3};
   const double weights[4] = {1.0, 0.9, 0.9, 0.5};
   for (int o = 0; o < 4; o++) {
     for (int h = 1; h <= 10; h++) {
       const double amp = weights[o] * (1.0 / h) / (1.0 + (h / 4.0) * (h / 4.0));
-      const double k = 2.0 * kPi * h * cycles[o] / kLength;
-      for (int i = 0; i < kLength; i++) wave[i] += amp * std::sin(k * i + phases[o] * h);
+      const double k = 2.0 * PI * h * cycles[o] / LENGTH;
+      for (int i = 0; i < LENGTH; i++) wave[i] += amp * std::sin(k * i + phases[o] * h);
     }
   }
   XmInstrument ins;
   ins.name = "pad";
-  ins.pcm = finish_pcm(std::move(wave), kRate, 0.0, 0.0, -1.0);
+  ins.pcm = finish_pcm(std::move(wave), RATE, 0.0, 0.0, -1.0);
   ins.loop_start = 0;
-  ins.loop_length = kLength;
+  ins.loop_length = LENGTH;
   ins.volume = level(INS_PAD);
-  xm_tune(ins, kRate, static_cast<double>(kRate) / kCycle);
+  xm_tune(ins, RATE, static_cast<double>(RATE) / CYCLE);
   ins.envelope.points = {{0, 0}, {8, 48}, {20, 64}, {40, 56}};
   ins.envelope.sustain = 3;
   ins.fadeout = 800;

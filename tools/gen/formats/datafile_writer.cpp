@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-#include "palette.h"
+#include "art/palette.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ GenObject font_object(const std::string &name, const GenFont &typeface) {
         uint8_t byte = 0;
         for (int bit = 0; bit < 8; bit++) {
           const int x = bx * 8 + bit;
-          if (x < g.w && g.ink[y * g.w + x]) byte |= static_cast<uint8_t>(0x80 >> bit);
+          if (x < g.w && g.ink[pixel_index(x, y, g.w)]) byte |= static_cast<uint8_t>(0x80 >> bit);
         }
         o.bytes.push_back(byte);
       }

@@ -25,16 +25,16 @@
 
 #include "gen.h"
 #include "theme_instruments.h"
-#include "xm_writer.h"
+#include "formats/xm_writer.h"
 
 using namespace theme;
 
 namespace {
 
-constexpr int kSteps = 16;             // rows per bar: sixteenth notes
-constexpr int kBars = 4;               // bars per pattern
-constexpr int kRows = kSteps * kBars;  // rows per pattern
-constexpr int kEchoRows = 3;           // how far the echo trails the lead
+constexpr int STEPS = 16;             // rows per bar: sixteenth notes
+constexpr int BARS = 4;               // bars per pattern
+constexpr int ROWS = STEPS * BARS;  // rows per pattern
+constexpr int ECHO_ROWS = 3;           // how far the echo trails the lead
 
 enum Channel { CH_KICK, CH_SNARE, CH_HAT, CH_CRASH, CH_BASS, CH_PAD1, CH_PAD2, CH_PAD3, CH_LEAD, CH_ARP, CH_ECHO, CH_COUNT };
 
@@ -50,9 +50,9 @@ constexpr uint8_t EX_NOTE_DELAY = 0xd0;
 
 // "C4" is middle C, "Bb1" and "C#5" as usual; returns the module's number.
 int note(const char *name) {
-  static const int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  static const int SEMITONE[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
   if (name[0] < 'A' || name[0] > 'G') bad_score("bad note name", name);
-  int semi = kSemitone[name[0] - 'A'];
+  int semi = SEMITONE[name[0] - 'A'];
   const char *p = name + 1;
   if (*p == '#') { semi++; p++; }
   else if (*p == 'b') { semi--; p++; }
@@ -77,7 +77,7 @@ struct Chord {
   const char *arp[4];
 };
 
-const Chord kChords[] = {
+const Chord CHORDS[] = {
     {"Dm", "D2", "A2", {"A3", "D4", "F4"}, {"D4", "F4", "A4", "D5"}},
     {"Bb", "D2", "F2", {"Bb3", "D4", "F4"}, {"Bb3", "D4", "F4", "Bb4"}},
     {"F", "F2", "C3", {"A3", "C4", "F4"}, {"C4", "F4", "A4", "C5"}},
@@ -88,7 +88,7 @@ const Chord kChords[] = {
 };
 
 const Chord &chord(const char *name) {
-  for (const Chord &c : kChords)
+  for (const Chord &c : CHORDS)
     if (!strcmp(c.name, name)) return c;
   bad_score("unknown chord", name);
 }
@@ -100,37 +100,37 @@ struct DrumBar {
   const char *kick, *snare, *hat;
 };
 
-const DrumBar kNoDrums{"................", "................", "................"};
-const DrumBar kHats{"................", "................", "x.g.x.g.x.g.x.g."};
-const DrumBar kIntroBeat{"X.......X.......", "................", "x.g.x.g.x.g.x.go"};
-const DrumBar kGroove{"X...x...X...x...", "....X.......X..l", "xgxgxgogxgxlxgog"};
-const DrumBar kGrooveBusy{"X...x...X..x.x..", "....X.......X.gl", "xgxgogxgxgxlogxg"};
-const DrumBar kDrive{"X.....x...X..x..", "....X.......X..l", "x.x.x.x.x.xlx.o."};
-const DrumBar kFill{"X...x...X...x...", "....X...X.x.XxXX", "xgxgxgxgx.x....."};
-const DrumBar kBreak{"................", "................", "..x...x...x...x."};
-const DrumBar kBuild{"X.......X.......", "........g...g.gl", "x.g.x.g.x.g.x.gl"};
-const DrumBar kRoll{"X...............", "g.g.x.x.xxxxXXXX", "................"};
+const DrumBar NO_DRUMS{"................", "................", "................"};
+const DrumBar HATS{"................", "................", "x.g.x.g.x.g.x.g."};
+const DrumBar INTRO_BEAT{"X.......X.......", "................", "x.g.x.g.x.g.x.go"};
+const DrumBar GROOVE{"X...x...X...x...", "....X.......X..l", "xgxgxgogxgxlxgog"};
+const DrumBar GROOVE_BUSY{"X...x...X..x.x..", "....X.......X.gl", "xgxgogxgxgxlogxg"};
+const DrumBar DRIVE{"X.....x...X..x..", "....X.......X..l", "x.x.x.x.x.xlx.o."};
+const DrumBar FILL{"X...x...X...x...", "....X...X.x.XxXX", "xgxgxgxgx.x....."};
+const DrumBar BREAK{"................", "................", "..x...x...x...x."};
+const DrumBar BUILD{"X.......X.......", "........g...g.gl", "x.g.x.g.x.g.x.gl"};
+const DrumBar ROLL{"X...............", "g.g.x.x.xxxxXXXX", "................"};
 
 // ---- Bass: 'R' the chord's bass note, 'O' its octave, 'F' the chord's fifth,
 // '-' release, '.' hold
-const char *const kBassNone = "-...............";
-const char *const kBassLong = "R...........R.O.";
-const char *const kBassEighths = "R-R-O-R-R-R-O-R-";
-const char *const kBassSync = "R..R..F.-.R.O.R-";
-const char *const kBassHold = "R...............";
+const char *const BASS_NONE = "-...............";
+const char *const BASS_LONG = "R...........R.O.";
+const char *const BASS_EIGHTHS = "R-R-O-R-R-R-O-R-";
+const char *const BASS_SYNC = "R..R..F.-.R.O.R-";
+const char *const BASS_HOLD = "R...............";
 
 // ---- Arpeggio: digits pick the chord's tones 0..3, low to high; '-' release
-const char *const kArpNone = "-...............";
-const char *const kArpIntro = "0.1.2.3.2.1.2.3.";
-const char *const kArpOffbeat = "..2...3...2...1.";
-const char *const kArpRun = "0123123201231232";
+const char *const ARP_NONE = "-...............";
+const char *const ARP_INTRO = "0.1.2.3.2.1.2.3.";
+const char *const ARP_OFFBEAT = "..2...3...2...1.";
+const char *const ARP_RUN = "0123123201231232";
 
 // ---- The tune, bar by bar: sixteen steps of note, '.' hold, '-' release; --
 // "~F5" glides into F5 from the note before.
-const char *const kRest = "- . . . . . . . . . . . . . . .";
+const char *const REST = "- . . . . . . . . . . . . . . .";
 
 // A: a question over Dm Bb F C, its answer over Dm Bb Gm A.
-const char *const kTuneA[8] = {
+const char *const TUNE_A[8] = {
     "D5 . . . A4 . D5 . ~F5 . . . E5 . F5 .",
     "D5 . . . . . . . Bb4 . C5 . D5 . - .",
     "C5 . . . A4 . C5 . F5 . . . G5 . A5 .",
@@ -142,7 +142,7 @@ const char *const kTuneA[8] = {
 };
 
 // A': the question ornamented with passing notes and glides...
-const char *const kTuneA3[4] = {
+const char *const TUNE_A3[4] = {
     "D5 . . E5 F5 . D5 . ~A5 . . . G5 F5 E5 F5",
     "D5 . . . . . . . Bb4 . C5 . ~D5 . - .",
     "C5 . . D5 C5 . A4 . ~F5 . . . G5 . A5 .",
@@ -150,7 +150,7 @@ const char *const kTuneA3[4] = {
 };
 
 // ...and an answer that climbs instead and hangs on the dominant.
-const char *const kTuneA2[4] = {
+const char *const TUNE_A2[4] = {
     "F5 . . . E5 . D5 . ~A5 . . . . . F5 .",
     "G5 . F5 . G5 . Bb5 . A5 . . . G5 . F5 .",
     "G5 . . . . . D5 . Bb4 . . . D5 . G5 .",
@@ -158,7 +158,7 @@ const char *const kTuneA2[4] = {
 };
 
 // B: long notes a step higher each bar over Bb C Am Dm | Bb C Gm A.
-const char *const kTuneB[8] = {
+const char *const TUNE_B[8] = {
     "F5 . . . . . . . D5 . . . F5 . . .",
     "G5 . . . . . . . E5 . . . G5 . . .",
     "A5 . . . . . . . E5 . . . A5 . ~C6 .",
@@ -170,7 +170,7 @@ const char *const kTuneB[8] = {
 };
 
 // The breakdown's last bar: a dominant-seventh pickup back into A.
-const char *const kPickup = "- . . . . . . . A4 . C#5 . E5 . G5 .";
+const char *const PICKUP = "- . . . . . . . A4 . C#5 . E5 . G5 .";
 
 struct BarDef {
   const char *chord;
@@ -186,7 +186,7 @@ struct BarDef {
 // How a bar's pad moves: '.' holds, 's' swells in from soft, 'f' fades out
 // over the bar's second half.
 struct PatternDef {
-  BarDef bars[kBars];
+  BarDef bars[BARS];
   int drive;          // drums and bass velocity, 0..64
   int lead_level;     // the lead's velocity before the phrase shapes it
   int pad_level;
@@ -197,7 +197,7 @@ struct PatternDef {
 
 class PatternBuilder {
  public:
-  PatternBuilder() { pattern_.cells.resize(kRows * CH_COUNT); pattern_.rows = kRows; }
+  PatternBuilder() { pattern_.cells.resize(ROWS * CH_COUNT); pattern_.rows = ROWS; }
   XmCell &at(int row, int ch) { return pattern_.cells[static_cast<size_t>(row * CH_COUNT + ch)]; }
   void hit(int row, int ch, int n, int ins, int v) {
     XmCell &c = at(row, ch);
@@ -227,8 +227,8 @@ int drum_volume(char step) {
 }
 
 void drum_line(PatternBuilder &pb, int row0, int ch, const char *line, int ins, int drive) {
-  if (strlen(line) != kSteps) bad_score("drum line is not 16 steps", line);
-  for (int s = 0; s < kSteps; s++) {
+  if (strlen(line) != STEPS) bad_score("drum line is not 16 steps", line);
+  for (int s = 0; s < STEPS; s++) {
     const char c = line[s];
     if (c == '.') continue;
     const int v = drum_volume(c);
@@ -239,9 +239,9 @@ void drum_line(PatternBuilder &pb, int row0, int ch, const char *line, int ins, 
 }
 
 void bass_line(PatternBuilder &pb, int row0, const Chord &ch, const char *line, int drive) {
-  if (strlen(line) != kSteps) bad_score("bass line is not 16 steps", line);
+  if (strlen(line) != STEPS) bad_score("bass line is not 16 steps", line);
   const int root = note(ch.bass);
-  for (int s = 0; s < kSteps; s++) {
+  for (int s = 0; s < STEPS; s++) {
     const int row = row0 + s;
     switch (line[s]) {
       case 'R': pb.hit(row, CH_BASS, root, INS_BASS, (s % 4 == 0 ? 64 : 54) * drive / 64); break;
@@ -255,8 +255,8 @@ void bass_line(PatternBuilder &pb, int row0, const Chord &ch, const char *line, 
 }
 
 void arp_line(PatternBuilder &pb, int row0, const Chord &ch, const char *line, int v, int octave) {
-  if (strlen(line) != kSteps) bad_score("arpeggio line is not 16 steps", line);
-  for (int s = 0; s < kSteps; s++) {
+  if (strlen(line) != STEPS) bad_score("arpeggio line is not 16 steps", line);
+  for (int s = 0; s < STEPS; s++) {
     const char c = line[s];
     if (c >= '0' && c <= '3') {
       // Later notes of a run a touch softer than the one on the beat.
@@ -283,7 +283,7 @@ void read_lead_bar(const char *line, LeadStep *steps) {
   int used = 0;
   while (sscanf(p, "%7s%n", token, &used) == 1) {
     p += used;
-    if (s >= kSteps) bad_score("tune bar longer than 16 steps", line);
+    if (s >= STEPS) bad_score("tune bar longer than 16 steps", line);
     if (!strcmp(token, "-")) {
       steps[s].kind = LeadStep::RELEASE;
     } else if (strcmp(token, ".")) {
@@ -293,24 +293,24 @@ void read_lead_bar(const char *line, LeadStep *steps) {
     }
     s++;
   }
-  if (s != kSteps) bad_score("tune bar shorter than 16 steps", line);
+  if (s != STEPS) bad_score("tune bar shorter than 16 steps", line);
 }
 
 // The velocity a phrase gives its note at `step` of the pattern: downbeats
 // and beats lean in, higher notes sing out, and the four bars arc (rise to
 // the third, ease off in the last).
 int phrase_velocity(int level, int step, int n) {
-  static const int kArc[kBars] = {-2, 1, 3, -1};
-  const int accent = step % kSteps == 0 ? 4 : step % 4 == 0 ? 2 : -3;
+  static const int ARC[BARS] = {-2, 1, 3, -1};
+  const int accent = step % STEPS == 0 ? 4 : step % 4 == 0 ? 2 : -3;
   const int contour = clamp((n - note("D5")) / 2, -4, 6);
-  return clamp(level + accent + contour + kArc[step / kSteps], 8, 64);
+  return clamp(level + accent + contour + ARC[step / STEPS], 8, 64);
 }
 
 void lead_lines(PatternBuilder &pb, const PatternDef &def) {
-  LeadStep steps[kRows];
-  for (int b = 0; b < kBars; b++) read_lead_bar(def.bars[b].lead, steps + b * kSteps);
+  LeadStep steps[ROWS];
+  for (int b = 0; b < BARS; b++) read_lead_bar(def.bars[b].lead, steps + b * STEPS);
   int sounding = 0;  // the note a glide starts from, 0 after a release
-  for (int s = 0; s < kRows; s++) {
+  for (int s = 0; s < ROWS; s++) {
     const LeadStep &st = steps[s];
     if (st.kind == LeadStep::RELEASE) {
       pb.release(s, CH_LEAD);
@@ -319,13 +319,13 @@ void lead_lines(PatternBuilder &pb, const PatternDef &def) {
     }
     if (st.kind != LeadStep::NOTE) continue;
     int length = 1;
-    while (s + length < kRows && steps[s + length].kind == LeadStep::HOLD) length++;
+    while (s + length < ROWS && steps[s + length].kind == LeadStep::HOLD) length++;
     const int v = phrase_velocity(def.lead_level, s, st.note);
     const bool long_note = length >= 6;
     // A long note starts under its level and swells up to it.
     pb.hit(s, CH_LEAD, st.note, INS_LEAD, long_note ? v - 10 : v);
     if (st.glide) {
-      if (!sounding) bad_score("glide with no note before it", def.bars[s / kSteps].lead);
+      if (!sounding) bad_score("glide with no note before it", def.bars[s / STEPS].lead);
       // Fast enough to arrive within the row: a quarter of the way a tick.
       const int interval = std::abs(st.note - sounding);
       pb.at(s, CH_LEAD).instrument = 0;  // legato: the note slides, the voice goes on
@@ -344,9 +344,9 @@ void lead_lines(PatternBuilder &pb, const PatternDef &def) {
 // The echo: the lead's notes and glides a few rows later on the other side,
 // softer and darker; its vibrato and swells stay with the lead.
 void echo_line(PatternBuilder &pb) {
-  for (int r = 0; r + kEchoRows < kRows; r++) {
+  for (int r = 0; r + ECHO_ROWS < ROWS; r++) {
     const XmCell src = pb.at(r, CH_LEAD);
-    XmCell &dst = pb.at(r + kEchoRows, CH_ECHO);
+    XmCell &dst = pb.at(r + ECHO_ROWS, CH_ECHO);
     if (src.note == XM_KEY_OFF) {
       dst.note = XM_KEY_OFF;
     } else if (src.note) {
@@ -363,20 +363,20 @@ void echo_line(PatternBuilder &pb) {
 
 void pad_voices(PatternBuilder &pb, int row0, const Chord &ch, bool strike, char move, int velocity) {
   // Voices spread across the field: low left, middle centre, high right.
-  static const uint8_t kPadPan[3] = {0x28, 0x80, 0xd8};
+  static const uint8_t PAD_PAN[3] = {0x28, 0x80, 0xd8};
   for (int v = 0; v < 3; v++) {
     const int channel = CH_PAD1 + v;
     if (strike) {
       pb.hit(row0, channel, note(ch.pad[v]), INS_PAD, move == 's' ? velocity / 2 : velocity);
-      pb.effect(row0, channel, FX_PAN, kPadPan[v]);
+      pb.effect(row0, channel, FX_PAN, PAD_PAN[v]);
     }
     if (move == 's' && strike) {
       // Up 5 a row until it reaches the bar's level.
       const int rise = (velocity - velocity / 2) * level(INS_PAD) / 64;
-      for (int r = 1; r <= clamp((rise + 4) / 5, 0, kSteps - 1); r++)
+      for (int r = 1; r <= clamp((rise + 4) / 5, 0, STEPS - 1); r++)
         pb.effect(row0 + r, channel, FX_VOLUME_SLIDE, 0x10);
     } else if (move == 'f') {
-      for (int r = kSteps / 2; r < kSteps; r++) pb.effect(row0 + r, channel, FX_VOLUME_SLIDE, 0x01);
+      for (int r = STEPS / 2; r < STEPS; r++) pb.effect(row0 + r, channel, FX_VOLUME_SLIDE, 0x01);
     } else if (move != '.' && move != 's') {
       const char where[2] = {move, 0};
       bad_score("bad pad move", where);
@@ -385,12 +385,12 @@ void pad_voices(PatternBuilder &pb, int row0, const Chord &ch, bool strike, char
 }
 
 XmPattern build(const PatternDef &def) {
-  if (strlen(def.pad_moves) != kBars) bad_score("pad moves are not one per bar", def.pad_moves);
+  if (strlen(def.pad_moves) != BARS) bad_score("pad moves are not one per bar", def.pad_moves);
   PatternBuilder pb;
   const Chord *previous = nullptr;
-  for (int b = 0; b < kBars; b++) {
+  for (int b = 0; b < BARS; b++) {
     const BarDef &bar = def.bars[b];
-    const int row0 = b * kSteps;
+    const int row0 = b * STEPS;
     const Chord &ch = chord(bar.chord);
     drum_line(pb, row0, CH_KICK, bar.drums->kick, INS_KICK, def.drive);
     drum_line(pb, row0, CH_SNARE, bar.drums->snare, INS_SNARE, def.drive);
@@ -415,89 +415,89 @@ enum PatternId {
   P_BREAK, P_BUILD, P_COUNT
 };
 
-const PatternDef kPatterns[P_COUNT] = {
+const PatternDef PATTERNS[P_COUNT] = {
     // P_INTRO1: pads under the arpeggio (heard from the first note, since the
     // game may stop the music within a second), swelling into the third bar
     // as the hats come in.
-    {{{"Dm", &kNoDrums, kBassNone, kArpIntro, 54, 0, kRest, false},
-      {"Dm", &kNoDrums, kBassNone, kArpIntro, 50, 0, kRest, false},
-      {"Bb", &kHats, kBassNone, kArpIntro, 50, 0, kRest, false},
-      {"C", &kHats, kBassNone, kArpIntro, 52, 0, kRest, false}},
+    {{{"Dm", &NO_DRUMS, BASS_NONE, ARP_INTRO, 54, 0, REST, false},
+      {"Dm", &NO_DRUMS, BASS_NONE, ARP_INTRO, 50, 0, REST, false},
+      {"Bb", &HATS, BASS_NONE, ARP_INTRO, 50, 0, REST, false},
+      {"C", &HATS, BASS_NONE, ARP_INTRO, 52, 0, REST, false}},
      48, 0, 48, "..s."},
     // P_INTRO2: kick and bass join; a fill leads into A.
-    {{{"Dm", &kIntroBeat, kBassLong, kArpIntro, 42, 0, kRest, false},
-      {"Dm", &kIntroBeat, kBassLong, kArpIntro, 42, 0, kRest, false},
-      {"Bb", &kIntroBeat, kBassLong, kArpIntro, 42, 0, kRest, false},
-      {"C", &kFill, kBassEighths, kArpIntro, 44, 0, kRest, false}},
+    {{{"Dm", &INTRO_BEAT, BASS_LONG, ARP_INTRO, 42, 0, REST, false},
+      {"Dm", &INTRO_BEAT, BASS_LONG, ARP_INTRO, 42, 0, REST, false},
+      {"Bb", &INTRO_BEAT, BASS_LONG, ARP_INTRO, 42, 0, REST, false},
+      {"C", &FILL, BASS_EIGHTHS, ARP_INTRO, 44, 0, REST, false}},
      56, 0, 40, "...."},
     // P_A1
-    {{{"Dm", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[0], true},
-      {"Bb", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[1], false},
-      {"F", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[2], false},
-      {"C", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[3], false}},
+    {{{"Dm", &GROOVE, BASS_EIGHTHS, ARP_NONE, 0, 0, TUNE_A[0], true},
+      {"Bb", &GROOVE, BASS_EIGHTHS, ARP_NONE, 0, 0, TUNE_A[1], false},
+      {"F", &GROOVE, BASS_EIGHTHS, ARP_NONE, 0, 0, TUNE_A[2], false},
+      {"C", &GROOVE, BASS_EIGHTHS, ARP_NONE, 0, 0, TUNE_A[3], false}},
      50, 46, 34, "...."},
     // P_A2
-    {{{"Dm", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[4], false},
-      {"Bb", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[5], false},
-      {"Gm", &kGroove, kBassEighths, kArpNone, 0, 0, kTuneA[6], false},
-      {"A", &kFill, kBassEighths, kArpNone, 0, 0, kTuneA[7], false}},
+    {{{"Dm", &GROOVE, BASS_EIGHTHS, ARP_NONE, 0, 0, TUNE_A[4], false},
+      {"Bb", &GROOVE, BASS_EIGHTHS, ARP_NONE, 0, 0, TUNE_A[5], false},
+      {"Gm", &GROOVE, BASS_EIGHTHS, ARP_NONE, 0, 0, TUNE_A[6], false},
+      {"A", &FILL, BASS_EIGHTHS, ARP_NONE, 0, 0, TUNE_A[7], false}},
      50, 46, 34, "...."},
     // P_A3: the ornamented question, the pluck answering on the off-beats.
-    {{{"Dm", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[0], true},
-      {"Bb", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[1], false},
-      {"F", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[2], false},
-      {"C", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA3[3], false}},
+    {{{"Dm", &GROOVE_BUSY, BASS_EIGHTHS, ARP_OFFBEAT, 30, 0, TUNE_A3[0], true},
+      {"Bb", &GROOVE_BUSY, BASS_EIGHTHS, ARP_OFFBEAT, 30, 0, TUNE_A3[1], false},
+      {"F", &GROOVE_BUSY, BASS_EIGHTHS, ARP_OFFBEAT, 30, 0, TUNE_A3[2], false},
+      {"C", &GROOVE_BUSY, BASS_EIGHTHS, ARP_OFFBEAT, 30, 0, TUNE_A3[3], false}},
      52, 48, 34, "...."},
     // P_A2_ANSWER
-    {{{"Dm", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[0], false},
-      {"Bb", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[1], false},
-      {"Gm", &kGrooveBusy, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[2], false},
-      {"A", &kFill, kBassEighths, kArpOffbeat, 30, 0, kTuneA2[3], false}},
+    {{{"Dm", &GROOVE_BUSY, BASS_EIGHTHS, ARP_OFFBEAT, 30, 0, TUNE_A2[0], false},
+      {"Bb", &GROOVE_BUSY, BASS_EIGHTHS, ARP_OFFBEAT, 30, 0, TUNE_A2[1], false},
+      {"Gm", &GROOVE_BUSY, BASS_EIGHTHS, ARP_OFFBEAT, 30, 0, TUNE_A2[2], false},
+      {"A", &FILL, BASS_EIGHTHS, ARP_OFFBEAT, 30, 0, TUNE_A2[3], false}},
      52, 48, 34, "...f"},
     // P_B1
-    {{{"Bb", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[0], true},
-      {"C", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[1], false},
-      {"Am", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[2], false},
-      {"Dm", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[3], false}},
+    {{{"Bb", &DRIVE, BASS_SYNC, ARP_OFFBEAT, 34, 1, TUNE_B[0], true},
+      {"C", &DRIVE, BASS_SYNC, ARP_OFFBEAT, 34, 1, TUNE_B[1], false},
+      {"Am", &DRIVE, BASS_SYNC, ARP_OFFBEAT, 34, 1, TUNE_B[2], false},
+      {"Dm", &DRIVE, BASS_SYNC, ARP_OFFBEAT, 34, 1, TUNE_B[3], false}},
      64, 62, 44, "...."},
     // P_B2
-    {{{"Bb", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[4], false},
-      {"C", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[5], false},
-      {"Gm", &kDrive, kBassSync, kArpOffbeat, 34, 1, kTuneB[6], false},
-      {"A", &kFill, kBassSync, kArpOffbeat, 34, 1, kTuneB[7], false}},
+    {{{"Bb", &DRIVE, BASS_SYNC, ARP_OFFBEAT, 34, 1, TUNE_B[4], false},
+      {"C", &DRIVE, BASS_SYNC, ARP_OFFBEAT, 34, 1, TUNE_B[5], false},
+      {"Gm", &DRIVE, BASS_SYNC, ARP_OFFBEAT, 34, 1, TUNE_B[6], false},
+      {"A", &FILL, BASS_SYNC, ARP_OFFBEAT, 34, 1, TUNE_B[7], false}},
      64, 62, 44, "...."},
     // P_B1_RUN: B again with the arpeggio running through it.
-    {{{"Bb", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[0], true},
-      {"C", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[1], false},
-      {"Am", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[2], false},
-      {"Dm", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[3], false}},
+    {{{"Bb", &DRIVE, BASS_SYNC, ARP_RUN, 32, 1, TUNE_B[0], true},
+      {"C", &DRIVE, BASS_SYNC, ARP_RUN, 32, 1, TUNE_B[1], false},
+      {"Am", &DRIVE, BASS_SYNC, ARP_RUN, 32, 1, TUNE_B[2], false},
+      {"Dm", &DRIVE, BASS_SYNC, ARP_RUN, 32, 1, TUNE_B[3], false}},
      62, 60, 44, "...."},
     // P_B2_RUN
-    {{{"Bb", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[4], false},
-      {"C", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[5], false},
-      {"Gm", &kDrive, kBassSync, kArpRun, 32, 1, kTuneB[6], false},
-      {"A", &kFill, kBassSync, kArpRun, 32, 1, kTuneB[7], false}},
+    {{{"Bb", &DRIVE, BASS_SYNC, ARP_RUN, 32, 1, TUNE_B[4], false},
+      {"C", &DRIVE, BASS_SYNC, ARP_RUN, 32, 1, TUNE_B[5], false},
+      {"Gm", &DRIVE, BASS_SYNC, ARP_RUN, 32, 1, TUNE_B[6], false},
+      {"A", &FILL, BASS_SYNC, ARP_RUN, 32, 1, TUNE_B[7], false}},
      62, 60, 44, "...."},
     // P_BREAK: the arpeggio alone over held bass, quiet, the pads fading.
-    {{{"Dm", &kBreak, kBassHold, kArpRun, 30, 1, kRest, true},
-      {"Bb", &kBreak, kBassHold, kArpRun, 30, 1, kRest, false},
-      {"Dm", &kBreak, kBassHold, kArpRun, 32, 1, kRest, false},
-      {"A", &kBreak, kBassHold, kArpRun, 34, 1, kRest, false}},
+    {{{"Dm", &BREAK, BASS_HOLD, ARP_RUN, 30, 1, REST, true},
+      {"Bb", &BREAK, BASS_HOLD, ARP_RUN, 30, 1, REST, false},
+      {"Dm", &BREAK, BASS_HOLD, ARP_RUN, 32, 1, REST, false},
+      {"A", &BREAK, BASS_HOLD, ARP_RUN, 34, 1, REST, false}},
      34, 0, 26, "...f"},
     // P_BUILD: the pads swell back, drums gather, the roll and the pickup.
-    {{{"Dm", &kBreak, kBassHold, kArpRun, 34, 1, kRest, false},
-      {"Bb", &kBuild, kBassHold, kArpRun, 38, 1, kRest, false},
-      {"Gm", &kBuild, kBassLong, kArpRun, 42, 1, kRest, false},
-      {"A", &kRoll, kBassHold, kArpRun, 46, 1, kPickup, false}},
+    {{{"Dm", &BREAK, BASS_HOLD, ARP_RUN, 34, 1, REST, false},
+      {"Bb", &BUILD, BASS_HOLD, ARP_RUN, 38, 1, REST, false},
+      {"Gm", &BUILD, BASS_LONG, ARP_RUN, 42, 1, REST, false},
+      {"A", &ROLL, BASS_HOLD, ARP_RUN, 46, 1, PICKUP, false}},
      48, 50, 36, "ss.."},
 };
 
-const uint8_t kOrder[] = {P_INTRO1, P_INTRO2,
+const uint8_t ORDER[] = {P_INTRO1, P_INTRO2,
                           P_A1, P_A2, P_B1, P_B2,
                           P_A3, P_A2_ANSWER, P_BREAK, P_BUILD,
                           P_A1, P_A2, P_B1_RUN, P_B2_RUN,
                           P_A3, P_A2_ANSWER};
-constexpr int kRestart = 2;  // the first P_A1
+constexpr int RESTART = 2;  // the first P_A1
 
 }  // namespace
 
@@ -507,9 +507,9 @@ std::vector<uint8_t> make_theme_module() {
   song.channels = CH_COUNT;
   song.speed = 6;
   song.bpm = 125;
-  song.restart = kRestart;
-  song.order.assign(kOrder, kOrder + sizeof kOrder);
-  for (const PatternDef &def : kPatterns) song.patterns.push_back(build(def));
+  song.restart = RESTART;
+  song.order.assign(ORDER, ORDER + sizeof ORDER);
+  for (const PatternDef &def : PATTERNS) song.patterns.push_back(build(def));
   song.instruments = make_instruments();
   return write_xm(song);
 }

@@ -7,7 +7,7 @@
 #include "mask_ops.h"
 #include "vec3.h"
 
-const char *const kGameName = "Skarnovellarium";
+const char *const GAME_NAME = "Skarnovellarium";
 
 ImageRGB paint_logo(FontSource &fonts, int max_width, int max_height) {
   const char *face = "DejaVuSerif-Bold.ttf";
@@ -16,7 +16,7 @@ ImageRGB paint_logo(FontSource &fonts, int max_width, int max_height) {
   Mask text;
   // The largest size that fits the box.
   for (;; size--) {
-    text = fonts.text_mask(face, size, kGameName, pad, size / 24);
+    text = fonts.text_mask(face, size, GAME_NAME, pad, size / 24);
     if ((text.w <= max_width && text.h <= max_height) || size < 8) break;
   }
   const double outline_r = std::max(1.5, size / 22.0);

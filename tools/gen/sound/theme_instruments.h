@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "xm_writer.h"
+#include "formats/xm_writer.h"
 
 namespace theme {
 

@@ -7,7 +7,7 @@
 namespace synth {
 
 double OnePole::low(double x, double cutoff, int rate) {
-  const double a = 1.0 - std::exp(-2.0 * kPi * cutoff / rate);
+  const double a = 1.0 - std::exp(-2.0 * PI * cutoff / rate);
   y_ += a * (x - y_);
   return y_;
 }
@@ -28,9 +28,9 @@ std::vector<int16_t> finish_pcm(std::vector<double> signal, int rate, double in_
   const size_t fade_in = std::min(n / 2, static_cast<size_t>(in_ms * rate / 1000.0));
   const size_t fade_out = std::min(n / 2, static_cast<size_t>(out_ms * rate / 1000.0));
   for (size_t i = 0; i < fade_in; i++)
-    signal[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / fade_in);
+    signal[i] *= 0.5 - 0.5 * std::cos(PI * static_cast<double>(i) / static_cast<double>(fade_in));
   for (size_t i = 0; i < fade_out; i++)
-    signal[n - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / fade_out);
+    signal[n - 1 - i] *= 0.5 - 0.5 * std::cos(PI * static_cast<double>(i) / static_cast<double>(fade_out));
 
   double peak = 0.0;
   for (double v : signal) peak = std::max(peak, std::fabs(v));
@@ -45,7 +45,7 @@ std::vector<double> additive_cycle(int period, const std::vector<double> &amps) 
   std::vector<double> cycle(period, 0.0);
   for (size_t h = 0; h < amps.size(); h++) {
     if (amps[h] == 0.0) continue;
-    const double k = 2.0 * kPi * static_cast<double>(h + 1) / period;
+    const double k = 2.0 * PI * static_cast<double>(h + 1) / period;
     for (int i = 0; i < period; i++) cycle[i] += amps[h] * std::sin(k * i);
   }
   return cycle;

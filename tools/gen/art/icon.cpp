@@ -8,7 +8,7 @@
 
 #include "art.h"
 #include "palette.h"
-#include "png_writer.h"
+#include "formats/png_writer.h"
 #include "rng.h"
 
 namespace {
@@ -140,14 +140,14 @@ std::string icon_xpm_source(const Icon &icon, const char *name) {
 
 bool write_icons(const std::string &dir) {
   bool ok = true;
-  for (int size : kIconSizes) {
+  for (int size : ICON_SIZES) {
     const Icon icon = make_icon(size);
     const std::string path = dir + "/skarn-" + std::to_string(size) + ".png";
     if (!write_png(path, size, size, 4, icon_rgba(icon))) {
       fprintf(stderr, "skarngen: cannot write %s\n", path.c_str());
       ok = false;
     }
-    if (size != kIconSizes[sizeof kIconSizes / sizeof kIconSizes[0] - 1]) continue;
+    if (size != ICON_SIZES[sizeof ICON_SIZES / sizeof ICON_SIZES[0] - 1]) continue;
     const std::string source = icon_xpm_source(icon, "skarn_icon_xpm");
     const std::string xpm_path = dir + "/skarn_icon_xpm.cpp";
     FILE *f = fopen(xpm_path.c_str(), "wb");

@@ -11,7 +11,7 @@
 // Rng, and the two must not meet in one program under one name.
 namespace synth {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double PI = 3.14159265358979323846;
 
 // xorshift32: the same noise on every run and every machine, unlike rand().
 class Rng {

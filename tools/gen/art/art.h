@@ -14,7 +14,7 @@
 // Bounding radius of a rock sprite in pixels: the body's farthest point. The
 // bullet hits within 19 pixels of a rock's centre, so the mean radius sits
 // about there.
-constexpr double kRockRadius = 21.5;
+constexpr double ROCK_RADIUS = 21.5;
 // Kind 0..4 turned by `angle_degrees` about its own spin axis.
 Shaded render_rock(int kind, double angle_degrees, double radius_px, int supersample);
 // Frame 0..17 of a kind: one full turn in 20-degree steps.
@@ -44,4 +44,4 @@ Image8 make_button_face(int w, int h);            // never drawn by the game
 // The game's name as a painted logo, `width` pixels wide at most, over a
 // transparent background (coverage in alpha).
 ImageRGB paint_logo(FontSource &fonts, int max_width, int max_height);
-extern const char *const kGameName;
+extern const char *const GAME_NAME;

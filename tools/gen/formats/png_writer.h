@@ -1,5 +1,5 @@
 // PNG output for the generator's own pictures: the desktop icons and the
-// preview mock-ups. 8-bit RGB or RGBA, written by libpng.
+// preview's art sheets. 8-bit RGB or RGBA, written by libpng.
 #pragma once
 
 #include <cstdint>

@@ -8,9 +8,9 @@
 
 namespace {
 
-// The status line's backdrop covers rows 0..kBandBottom; its text (font
+// The status line's backdrop covers rows 0..BAND_BOTTOM; its text (font
 // data[FONT_STATUS], colour 11) is drawn from row 1.
-constexpr int kBandBottom = 14;
+constexpr int BAND_BOTTOM = 14;
 
 void hline8(Image8 &img, int x1, int x2, int y, int c) {
   for (int x = std::max(0, x1); x <= std::min(img.w - 1, x2); x++)
@@ -28,25 +28,25 @@ Image8 make_overlay() {
   const int w = 640, h = 480;
   Image8 img(w, h);
   // Status band: dark glass with a lit lower lip.
-  for (int y = 0; y < kBandBottom - 1; y++) hline8(img, 0, w - 1, y, RAMP_PANEL.at(y < 2 ? 2 : 1));
-  hline8(img, 0, w - 1, kBandBottom - 1, RAMP_PANEL.at(5));
-  hline8(img, 0, w - 1, kBandBottom, RAMP_PANEL.at(0));
+  for (int y = 0; y < BAND_BOTTOM - 1; y++) hline8(img, 0, w - 1, y, RAMP_PANEL.at(y < 2 ? 2 : 1));
+  hline8(img, 0, w - 1, BAND_BOTTOM - 1, RAMP_PANEL.at(5));
+  hline8(img, 0, w - 1, BAND_BOTTOM, RAMP_PANEL.at(0));
   // Notches between the three readouts (drawn at x 7, 270 and 510).
   for (int x : {258, 498}) {
-    vline8(img, x, 3, kBandBottom - 4, RAMP_PANEL.at(4));
-    vline8(img, x + 1, 3, kBandBottom - 4, RAMP_PANEL.at(0));
+    vline8(img, x, 3, BAND_BOTTOM - 4, RAMP_PANEL.at(4));
+    vline8(img, x + 1, 3, BAND_BOTTOM - 4, RAMP_PANEL.at(0));
   }
   // Thin frame down the sides and along the bottom.
-  vline8(img, 0, kBandBottom, h - 1, RAMP_PANEL.at(5));
-  vline8(img, 1, kBandBottom + 1, h - 2, RAMP_PANEL.at(2));
-  vline8(img, w - 1, kBandBottom, h - 1, RAMP_PANEL.at(5));
-  vline8(img, w - 2, kBandBottom + 1, h - 2, RAMP_PANEL.at(2));
+  vline8(img, 0, BAND_BOTTOM, h - 1, RAMP_PANEL.at(5));
+  vline8(img, 1, BAND_BOTTOM + 1, h - 2, RAMP_PANEL.at(2));
+  vline8(img, w - 1, BAND_BOTTOM, h - 1, RAMP_PANEL.at(5));
+  vline8(img, w - 2, BAND_BOTTOM + 1, h - 2, RAMP_PANEL.at(2));
   hline8(img, 0, w - 1, h - 1, RAMP_PANEL.at(5));
   hline8(img, 1, w - 2, h - 2, RAMP_PANEL.at(2));
   // Corner brackets.
   for (int i = 0; i < 14; i++) {
     const int c = RAMP_METAL.at(9 - i / 3);
-    img.at(2, kBandBottom + 1 + i) = img.at(w - 3, kBandBottom + 1 + i) = static_cast<uint8_t>(c);
+    img.at(2, BAND_BOTTOM + 1 + i) = img.at(w - 3, BAND_BOTTOM + 1 + i) = static_cast<uint8_t>(c);
     img.at(2, h - 3 - i) = img.at(w - 3, h - 3 - i) = static_cast<uint8_t>(c);
     img.at(2 + i, h - 3) = img.at(w - 3 - i, h - 3) = static_cast<uint8_t>(c);
   }
