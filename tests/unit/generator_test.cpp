@@ -28,7 +28,7 @@ struct FileCase {
   CatalogueEntry (*entry)(int);
 };
 
-const FileCase kFiles[] = {
+const FileCase FILES[] = {
     {"skarn2.dat", &data, &CATALOGUE_DATA, catalogue_data},
     {"graphics.dat", &graphics, &CATALOGUE_GRAPHICS, catalogue_graphics},
     {"sounds.dat", &sounds, &CATALOGUE_SOUNDS, catalogue_sounds},
@@ -55,7 +55,7 @@ std::string make_temp_dir() {
 
 TEST(GeneratedFiles, EveryCataloguePositionHoldsItsTypeAndSize) {
   ASSERT_TRUE(load_test_data());
-  for (const FileCase &c : kFiles) {
+  for (const FileCase &c : FILES) {
     char why[200] = "";
     EXPECT_EQ(check_catalogued(*c.df, *c.file, c.entry, why, sizeof why), 0) << why;
   }
@@ -63,7 +63,7 @@ TEST(GeneratedFiles, EveryCataloguePositionHoldsItsTypeAndSize) {
 
 TEST(GeneratedFiles, EveryObjectHasAUniqueName) {
   ASSERT_TRUE(load_test_data());
-  for (const FileCase &c : kFiles) {
+  for (const FileCase &c : FILES) {
     std::set<std::string> names;
     const int n = object_count(*c.df);
     for (int i = 0; i < n; i++) {
