@@ -105,7 +105,7 @@ TEST(GeneratedFiles, SamplesAreSixteenBitMonoCentredOnSilence) {
                {"click", &sounds, SND_CLICK}, {"high score", &sounds, SND_HIGH_SCORE},
                {"typing", &sounds, SND_TYPE}};
   for (const auto &c : cases) {
-    const SAMPLE *smp = static_cast<const SAMPLE *>((*c.df)[c.index].dat);
+    const SAMPLE *smp = sample_of(*c.df, c.index);
     EXPECT_EQ(smp->bits, 16) << c.what;
     EXPECT_EQ(smp->stereo, 0) << c.what;
     ASSERT_GT(smp->len, 0u) << c.what;
