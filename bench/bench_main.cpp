@@ -148,7 +148,7 @@ int main(int argc, char **argv) {
   sound_on = 0;
   music_on = 0;
   load_data_files();
-  set_palette(static_cast<RGB *>(data[GAME_PALETTE].dat));
+  set_palette(palette_of(data, GAME_PALETTE));
   generate_explosions();
   prepare_frame();
   s = create_bitmap(SCREEN_W, SCREEN_H);

@@ -12,7 +12,24 @@ extern int music_volume;  // 0..250, what the options' music arrows apply
 struct Module;            // a loaded module (the player's own handle)
 extern Module *XM;        // the most recently loaded theme
 
-// Plays sounds[n] at sound_volume, pan 125, when sound effects are on.
+// ---- How the sound effects play ------------------------------------------
+// On play_sample's scales: volume and pan 0..255 (pan 128 the centre), pitch
+// 1000 the sample as recorded. Every effect the game starts takes its figures
+// from here.
+constexpr int NORMAL_PITCH = 1000;
+constexpr int MENU_SOUND_PAN = 125;  // the menu sounds sit a touch left of centre
+// The in-game effects sound where the bullet is across the screen: pan
+// x * IN_GAME_PAN_SPAN / SCREEN_W, 0 at the left edge.
+constexpr int IN_GAME_PAN_SPAN = 256;
+// Fixed volumes: the in-game effects do not follow the menu volume setting.
+constexpr int SHOT_VOLUME = 100;
+constexpr int ROCK_HIT_VOLUME = 255;
+// The theme's stream voice plays at full volume, centred; the module's own
+// volume (set_mod_volume) sets how loud the music is.
+constexpr int STREAM_VOICE_VOLUME = 255;
+constexpr int STREAM_VOICE_PAN = 128;
+
+// Plays sounds[n] at sound_volume, pan MENU_SOUND_PAN, when sound effects are on.
 void PlaySoundA(int n);
 
 // Starts (load, volume 50, play looped) or stops the theme by music_on.

@@ -55,16 +55,16 @@ struct Module {
 
 namespace {
 
-constexpr int kRingFrames = 32768;               // the stream's whole sample
-constexpr int kLeadFrames = kRingFrames - 4096;  // rendered ahead of the mixer
-constexpr int kStartFrames = 2048;               // a start is heard after 46 ms
-constexpr int kChunkFrames = 4096;               // rendered at once
-constexpr int kRefillMs = 10;
+constexpr int RING_FRAMES = 32768;               // the stream's whole sample
+constexpr int LEAD_FRAMES = RING_FRAMES - 4096;  // rendered ahead of the mixer
+constexpr int START_FRAMES = 2048;               // a start is heard after 46 ms
+constexpr int CHUNK_FRAMES = 4096;               // rendered at once
+constexpr int REFILL_MS = 10;
 // libxmp scales each channel well below full scale; doubling its output
 // brings a full mix near full scale. The theme is mixed for this setting.
-constexpr int kAmplify = 2;
-constexpr long kLargestModule = 16 * 1024 * 1024;
-constexpr unsigned short kSilence = 0x8000;  // unsigned 16-bit zero level
+constexpr int AMPLIFY = 2;
+constexpr long LARGEST_MODULE = 16 * 1024 * 1024;
+constexpr unsigned short SILENCE = 0x8000;  // unsigned 16-bit zero level
 
 std::mutex guard;
 Module *current = nullptr;  // the module started last; it may have stopped since
@@ -95,7 +95,7 @@ void render_locked(unsigned short *out, int16_t *pcm, int frames) {
     playing = false;  // a module played once has reached its end
   }
   std::fill(pcm, pcm + frames * 2, int16_t{0});
-  std::fill(out, out + frames * 2, kSilence);
+  std::fill(out, out + frames * 2, SILENCE);
 }
 
 // Overwrites what the stream has queued, so a stop is heard at once rather
@@ -103,7 +103,7 @@ void render_locked(unsigned short *out, int16_t *pcm, int frames) {
 void silence_stream_locked() {
   if (!stream) return;
   unsigned short *d = static_cast<unsigned short *>(stream->samp->data);
-  std::fill(d, d + stream->samp->len * 2, kSilence);
+  std::fill(d, d + stream->samp->len * 2, SILENCE);
   std::fill(unscaled.begin(), unscaled.end(), int16_t{0});
 }
 
@@ -130,9 +130,9 @@ bool real_sound_driver() { return digi_driver && digi_driver->id != DIGI_NONE; }
 // wall-clock limit stops a child that cannot get the processor at all. The
 // last module that passed is remembered, so restarting the theme costs
 // nothing.
-constexpr rlim_t kTrialCpuSeconds = 5;      // the theme needs about 0.4 s
-constexpr unsigned kTrialWallSeconds = 30;
-constexpr long kTrialSongSeconds = 180;     // music played through at most
+constexpr rlim_t TRIAL_CPU_SECONDS = 5;   // the theme needs about 0.4 s
+constexpr unsigned TRIAL_WALL_SECONDS = 30;
+constexpr long TRIAL_SONG_SECONDS = 180;  // music played through at most
 std::atomic<uint64_t> passed{0};            // fingerprint of the last module that passed
 
 uint64_t fingerprint(const unsigned char *bytes, long size) {
@@ -153,9 +153,9 @@ pid_t start_trial(const std::vector<unsigned char> &bytes) {
   // trial with it.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);
-  const struct rlimit cpu = {kTrialCpuSeconds, kTrialCpuSeconds + 1};
+  const struct rlimit cpu = {TRIAL_CPU_SECONDS, TRIAL_CPU_SECONDS + 1};
   setrlimit(RLIMIT_CPU, &cpu);
-  alarm(kTrialWallSeconds);
+  alarm(TRIAL_WALL_SECONDS);
   xmp_context ctx = xmp_create_context();
   if (!ctx ||
       xmp_load_module_from_memory(ctx, const_cast<unsigned char *>(bytes.data()),
@@ -163,21 +163,21 @@ pid_t start_trial(const std::vector<unsigned char> &bytes) {
       xmp_start_player(ctx, MOD_RATE, 0) != 0)
     _exit(1);
   static int16_t pcm[1024 * 2];
-  for (long frames = 0; frames < MOD_RATE * kTrialSongSeconds; frames += 1024)
+  for (long frames = 0; frames < MOD_RATE * TRIAL_SONG_SECONDS; frames += 1024)
     if (xmp_play_buffer(ctx, pcm, sizeof pcm, 1) != 0) break;  // the song's end
   _exit(0);
 }
 
-enum class Trial { kRunning, kPassed, kRefused };
+enum class Trial { RUNNING, PASSED, REFUSED };
 
-// The verdict of the trial `pid`; with `wait` false, kRunning while it runs.
+// The verdict of the trial `pid`; with `wait` false, RUNNING while it runs.
 Trial trial_verdict(pid_t pid, bool wait) {
   int status = 0;
   pid_t got;
   while ((got = waitpid(pid, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
   }
-  if (got == 0) return Trial::kRunning;
-  return got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Trial::kPassed : Trial::kRefused;
+  if (got == 0) return Trial::RUNNING;
+  return got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Trial::PASSED : Trial::REFUSED;
 }
 
 xmp_context context_of(const std::vector<unsigned char> &bytes) {
@@ -196,7 +196,7 @@ bool read_module(const char *path, std::vector<unsigned char> &bytes) {
   char clean[1024];
   if (!path || module_path(path, clean, sizeof clean) != 0) return false;
   const uint64_t size = file_size_ex(clean);
-  if (size == 0 || size > static_cast<uint64_t>(kLargestModule)) return false;
+  if (size == 0 || size > static_cast<uint64_t>(LARGEST_MODULE)) return false;
   PACKFILE *f = pack_fopen(clean, F_READ);
   if (!f) return false;
   bytes.resize(size);
@@ -210,11 +210,11 @@ int mixer_position_locked() { return stream ? voice_get_position(stream->voice) 
 
 void start_locked(Module *mod) {
   if (xmp_start_player(mod->ctx, MOD_RATE, 0) != 0) return;
-  xmp_set_player(mod->ctx, XMP_PLAYER_AMP, kAmplify);
+  xmp_set_player(mod->ctx, XMP_PLAYER_AMP, AMPLIFY);
   playing = true;
   // Heard at once, not after the silence already queued.
   const int pos = mixer_position_locked();
-  if (pos >= 0) write_at = (pos + kStartFrames) % static_cast<int>(stream->samp->len);
+  if (pos >= 0) write_at = (pos + START_FRAMES) % static_cast<int>(stream->samp->len);
 }
 
 // Ends the trial of the module waiting to play once it has a verdict (with
@@ -222,10 +222,10 @@ void start_locked(Module *mod) {
 void settle_trial_locked(bool wait) {
   if (!waiting_for_trial || current->trial <= 0) return;
   const Trial verdict = trial_verdict(current->trial, wait);
-  if (verdict == Trial::kRunning) return;
+  if (verdict == Trial::RUNNING) return;
   current->trial = 0;
   waiting_for_trial = false;
-  if (verdict == Trial::kPassed) {
+  if (verdict == Trial::PASSED) {
     passed = current->print;
     current->ctx = context_of(current->bytes);
   }
@@ -242,10 +242,10 @@ void refill_stream_locked() {
   mixer_was_at = pos;
   // Should the mixer ever have passed the music queued, go on just ahead of
   // it rather than a whole ring behind.
-  if (played > queued) write_at = (pos + kStartFrames) % ring;
+  if (played > queued) write_at = (pos + START_FRAMES) % ring;
   unsigned short *data = static_cast<unsigned short *>(stream->samp->data);
-  for (int lead = (write_at - pos + ring) % ring; lead < kLeadFrames;) {
-    const int n = std::min({kLeadFrames - lead, ring - write_at, kChunkFrames});
+  for (int lead = (write_at - pos + ring) % ring; lead < LEAD_FRAMES;) {
+    const int n = std::min({LEAD_FRAMES - lead, ring - write_at, CHUNK_FRAMES});
     render_locked(data + write_at * 2, unscaled.data() + write_at * 2, n);
     write_at = (write_at + n) % ring;
     lead += n;
@@ -259,7 +259,7 @@ void refill_loop() {
   while (!refiller_quit) {
     settle_trial_locked(false);
     refill_stream_locked();
-    wake_refiller.wait_for(hold, std::chrono::milliseconds(kRefillMs));
+    wake_refiller.wait_for(hold, std::chrono::milliseconds(REFILL_MS));
   }
 }
 
@@ -271,7 +271,8 @@ int install_mod(int voices) {
   (void)voices;
   std::lock_guard<std::mutex> hold(guard);
   if (stream || !real_sound_driver()) return 0;  // no device: silent, not an error
-  stream = play_audio_stream(kRingFrames / 2, 16, TRUE, MOD_RATE, 255, 128);
+  stream = play_audio_stream(RING_FRAMES / 2, 16, TRUE, MOD_RATE, STREAM_VOICE_VOLUME,
+                             STREAM_VOICE_PAN);
   if (!stream) return 0;  // no free voice: the music stays silent
   unscaled.assign(static_cast<size_t>(stream->samp->len) * 2, 0);
   silence_stream_locked();
@@ -326,7 +327,7 @@ Module *load_mod(const char *path) {
   // Nothing else knows this module yet: no lock while the trial runs.
   const Trial verdict = trial_verdict(mod->trial, true);
   mod->trial = 0;
-  if (verdict == Trial::kPassed) {
+  if (verdict == Trial::PASSED) {
     passed = mod->print;
     mod->ctx = context_of(mod->bytes);
   }

@@ -9,12 +9,7 @@ int music_on = -1;
 int sound_volume = 200;
 int music_volume = 120;
 
-namespace {
-constexpr int kMenuSoundPan = 125;  // the menu sounds sit a touch left of centre
-constexpr int kNormalPitch = 1000;
-}  // namespace
-
 void PlaySoundA(int n) {
   if (sound_on != -1) return;
-  play_sample(static_cast<SAMPLE *>(sounds[n].dat), sound_volume, kMenuSoundPan, kNormalPitch, 0);
+  play_sample(sample_of(sounds, n), sound_volume, MENU_SOUND_PAN, NORMAL_PITCH, 0);
 }

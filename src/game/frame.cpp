@@ -25,20 +25,18 @@ void draw_centred(RLE_SPRITE *sprite, int cx, int cy) {
   draw_rle_sprite(s, sprite, cx - sprite->w / 2, cy - sprite->h / 2);
 }
 
-RLE_SPRITE *sprite_at(int index) { return static_cast<RLE_SPRITE *>(data[index].dat); }
-
 void draw_stars() {
-  for (const Star &st : star) putpixel(s, star_column(st), st.y, 15 - st.depth);
+  for (const Star &st : star) putpixel(s, star_column(st), st.y, COL_STAR_BRIGHT - st.depth);
 }
 
 void draw_ship(int retrace) {
   const int ship_x = pos >> 3;
   if (ship_burn != 0) {
     // Centred under the ship across, hanging from its top edge down.
-    RLE_SPRITE *flame = sprite_at(FLAME_FIRST + (retrace / 4) % FLAME_FRAMES);
+    RLE_SPRITE *flame = sprite_of(data, FLAME_FIRST + (retrace / 4) % FLAME_FRAMES);
     draw_rle_sprite(s, flame, ship_x - flame->w / 2, SCREEN_H - 24);
   }
-  draw_centred(sprite_at(SHIP), ship_x, SCREEN_H - 42);
+  draw_centred(sprite_of(data, SHIP), ship_x, SCREEN_H - 42);
 }
 
 void draw_rocks(int retrace) {
@@ -48,7 +46,7 @@ void draw_rocks(int retrace) {
       RLE_SPRITE *frame = explosion[r.blast - 100];
       if (frame) draw_centred(frame, r.x, r.y);
     } else {
-      draw_centred(sprite_at(rock_frame_index(j, retrace)), r.x, r.y);
+      draw_centred(sprite_of(data, rock_frame_index(j, retrace)), r.x, r.y);
     }
   }
 }
@@ -57,11 +55,11 @@ void draw_overlay() {
   if (overlay_rle)
     draw_rle_sprite(s, overlay_rle, 0, 0);
   else  // not prepared: the same picture, only slower
-    draw_sprite(s, static_cast<BITMAP *>(data[OVERLAY].dat), 0, 0);
+    draw_sprite(s, bitmap_of(data, OVERLAY), 0, 0);
 }
 
 void draw_status() {
-  FONT *f = static_cast<FONT *>(data[FONT_STATUS].dat);
+  FONT *f = font_of(data, FONT_STATUS);
   // The buffers hold any 32-bit value in full, so nothing is ever cut.
   snprintf(msg, sizeof msg, FMT_SCORE, player.score);
   textout_ex(s, f, msg, SCORE_X, STATUS_ROW, COL_STATUS, -1);
@@ -88,7 +86,7 @@ int rock_frame_index(int j, int retrace) {
 }
 
 void prepare_frame() {
-  BITMAP *source = static_cast<BITMAP *>(data[OVERLAY].dat);
+  BITMAP *source = bitmap_of(data, OVERLAY);
   if (overlay_rle && overlay_source == source) return;
   release_frame();
   overlay_rle = get_rle_sprite(source);  // colour 0 becomes the transparent runs
@@ -107,7 +105,7 @@ void draw_screen() {
   draw_stars();
   draw_ship(retrace);
   draw_rocks(retrace);
-  if (bullet_flag != 0) draw_centred(sprite_at(BULLET), x_bullet, y_bullet);
+  if (bullet_flag != 0) draw_centred(sprite_of(data, BULLET), x_bullet, y_bullet);
   draw_overlay();
   draw_status();
   blit(s, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);

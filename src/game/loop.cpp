@@ -14,8 +14,6 @@ namespace {
 constexpr int QUIT_X = 130;
 constexpr int QUIT_Y = 240;
 
-FONT *font_at(int index) { return static_cast<FONT *>(data[index].dat); }
-
 // A new frame at most once per display refresh (60 Hz): with a tick every
 // 10 ms that is a frame every second tick, an even step, and it halves what
 // the copy to the window costs the game and the X server. Every due tick
@@ -36,8 +34,9 @@ int wait_for_key() {
 }
 
 void draw_pause_texts() {
-  textout_centre_ex(screen, font_at(FONT_PAUSE), pausetxt, SCREEN_W / 2, SCREEN_H / 2, COL_PAUSE, -1);
-  textout_centre_ex(screen, font_at(FONT_STATUS), pausetxt2, SCREEN_W / 2, SCREEN_H / 2 + 40,
+  textout_centre_ex(screen, font_of(data, FONT_PAUSE), pausetxt, SCREEN_W / 2, SCREEN_H / 2,
+                    COL_PAUSE, -1);
+  textout_centre_ex(screen, font_of(data, FONT_STATUS), pausetxt2, SCREEN_W / 2, SCREEN_H / 2 + 40,
                     COL_PAUSE, -1);
 }
 
@@ -84,7 +83,7 @@ void pause_game() {
 }
 
 int ask_quit() {
-  textout_ex(screen, font_at(FONT_STATUS), TXT_QUIT_QUESTION, QUIT_X, QUIT_Y, COL_TEXT, -1);
+  textout_ex(screen, font_of(data, FONT_STATUS), TXT_QUIT_QUESTION, QUIT_X, QUIT_Y, COL_TEXT, -1);
   clear_keybuf();
   const int answer = wait_for_key() >> 8;
   drop_due_ticks();

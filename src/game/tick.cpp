@@ -10,12 +10,6 @@
 
 namespace {
 
-// Fixed volumes on the library's 0..255 scale: the in-game effects do not
-// follow the menu volume setting.
-constexpr int SHOT_VOLUME = 100;
-constexpr int ROCK_HIT_VOLUME = 255;
-constexpr int NORMAL_PITCH = 1000;
-
 constexpr int STEER_STEP = 2;
 constexpr int XSPEED_MAX = 32;
 constexpr int YSPEED_MAX = 32;
@@ -58,7 +52,7 @@ int32_t add_capped(int32_t v, int32_t d) {
 
 void play_in_game(int sample, int volume) {
   if (sound_on != -1) return;
-  play_sample(static_cast<SAMPLE *>(data[sample].dat), volume, (x_bullet * 256) / SCREEN_W,
+  play_sample(sample_of(data, sample), volume, (x_bullet * IN_GAME_PAN_SPAN) / SCREEN_W,
               NORMAL_PITCH, 0);
 }
 

@@ -11,53 +11,40 @@
 
 namespace {
 
-constexpr int TEXT_COLOUR = 15;
-constexpr int EDGE_COLOUR = 29;
 constexpr int FIRST_ROW_Y = 80;
 constexpr int ROW_STEP = 20;
 
-FONT *table_font() { return static_cast<FONT *>(graphics[GFX_FONT_TABLE].dat); }
-
 }  // namespace
-
-// Fills a rectangle of the screen with the background tile, anchored at the
-// screen's corner so every screen's pattern lines up.
-void fill_with_tile(int x1, int y1, int x2, int y2) {
-  drawing_mode(DRAW_MODE_COPY_PATTERN, static_cast<BITMAP *>(graphics[GFX_TILE].dat), 0, 0);
-  rectfill(screen, x1, y1, x2, y2, 1);
-  solid_mode();
-}
 
 void DrawHighScores() {
   show_mouse(nullptr);
   clear_to_color(screen, 0);
-  fill_with_tile(0, 0, SCREEN_W, SCREEN_H);
-  rect(screen, 0, 0, SCREEN_W - 1, SCREEN_H - 1, EDGE_COLOUR);
+  draw_tiled_page();
 
-  FONT *f = table_font();
-  textout_centre_ex(screen, static_cast<FONT *>(graphics[GFX_FONT_TITLE].dat),
-                    TXT_HIGH_SCORES_TITLE, SCREEN_W / 2, 20, TEXT_COLOUR, -1);
-  textout_ex(screen, f, TXT_HEAD_NAME, 150, 60, TEXT_COLOUR, -1);
-  textout_ex(screen, f, TXT_HEAD_SCORE, 380, 60, TEXT_COLOUR, -1);
-  textout_ex(screen, f, TXT_HEAD_WAVE, 450, 60, TEXT_COLOUR, -1);
+  FONT *f = font_of(graphics, GFX_FONT_TABLE);
+  textout_centre_ex(screen, font_of(graphics, GFX_FONT_TITLE),
+                    TXT_HIGH_SCORES_TITLE, SCREEN_W / 2, 20, COL_TEXT, -1);
+  textout_ex(screen, f, TXT_HEAD_NAME, 150, 60, COL_TEXT, -1);
+  textout_ex(screen, f, TXT_HEAD_SCORE, 380, 60, COL_TEXT, -1);
+  textout_ex(screen, f, TXT_HEAD_WAVE, 450, 60, COL_TEXT, -1);
 
   for (int i = 0; i < HIGH_SCORE_COUNT; i++) {
     const int y = FIRST_ROW_Y + ROW_STEP * i;
     format_rank_and_name(text, sizeof text, i + 1, HighScores[i]);
-    textout_ex(screen, f, text, 55, y, TEXT_COLOUR, -1);
+    textout_ex(screen, f, text, 55, y, COL_TEXT, -1);
     format_score(text, sizeof text, HighScores[i].score);
-    textout_ex(screen, f, text, 380, y, TEXT_COLOUR, -1);
+    textout_ex(screen, f, text, 380, y, COL_TEXT, -1);
     // Ten pixels right of the head: two digits sit under its middle.
     format_wave(text, sizeof text, HighScores[i].wave);
-    textout_ex(screen, f, text, 460, y, TEXT_COLOUR, -1);
+    textout_ex(screen, f, text, 460, y, COL_TEXT, -1);
   }
   show_mouse(screen);
 }
 
 void ViewHighScores() {
-  BITMAP *face = static_cast<BITMAP *>(graphics[GFX_BUTTON_FACE].dat);
-  Button exit_button(TXT_BTN_EXIT, 100, 420, 300, 450, 255, 14, face);
-  Button reset_button(TXT_BTN_RESET, 340, 420, 540, 450, 255, 14, face);
+  BITMAP *face = bitmap_of(graphics, GFX_BUTTON_FACE);
+  Button exit_button(TXT_BTN_EXIT, 100, 420, 300, 450, COL_BUTTON_DARK, COL_BUTTON_LIGHT, face);
+  Button reset_button(TXT_BTN_RESET, 340, 420, 540, 450, COL_BUTTON_DARK, COL_BUTTON_LIGHT, face);
 
   DrawHighScores();
   exit_button.DrawButton();

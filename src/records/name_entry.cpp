@@ -7,14 +7,11 @@
 #include "audio/audio.h"
 #include "records/records.h"
 #include "shell/shell.h"
+#include "ui/ui.h"
 
 namespace {
 
-constexpr int FRAME_COLOUR = 142;
-constexpr int NAME_COLOUR = 15;
 constexpr int NAME_X = 245, NAME_Y = 212;
-
-FONT *name_font() { return static_cast<FONT *>(graphics[GFX_FONT_TABLE].dat); }
 
 }  // namespace
 
@@ -37,19 +34,19 @@ NameKey name_entry_key(char *name, int *length, int code, int backspace_down, in
 
 void draw_name_box() {
   fill_with_tile(190, 150, 430, 280);
-  rect(screen, 190, 150, 430, 280, FRAME_COLOUR);
-  textout_centre_ex(screen, static_cast<FONT *>(graphics[GFX_FONT_CAPTION].dat),
-                    TXT_NAME_BOX_TITLE, 310, 170, 5, -1);
+  rect(screen, 190, 150, 430, 280, COL_BOX_BORDER);
+  textout_centre_ex(screen, font_of(graphics, GFX_FONT_CAPTION),
+                    TXT_NAME_BOX_TITLE, 310, 170, COL_NAME_BOX_TITLE, -1);
   rectfill(screen, 240, 200, 380, 240, 0);
-  rect(screen, 240, 200, 380, 240, FRAME_COLOUR);
+  rect(screen, 240, 200, 380, 240, COL_BOX_BORDER);
 }
 
 void draw_typed_name(const char *name) {
   // Drawn over the field without clearing it: the caret that stood where a
   // new character goes stays visible under it until a deletion clears.
-  FONT *f = name_font();
-  textout_ex(screen, f, name, NAME_X, NAME_Y, NAME_COLOUR, -1);
-  textout_ex(screen, f, "_", NAME_X + text_length(f, name), NAME_Y, NAME_COLOUR, -1);
+  FONT *f = font_of(graphics, GFX_FONT_TABLE);
+  textout_ex(screen, f, name, NAME_X, NAME_Y, COL_TEXT, -1);
+  textout_ex(screen, f, "_", NAME_X + text_length(f, name), NAME_Y, COL_TEXT, -1);
 }
 
 void clear_name_field() { rectfill(screen, 241, 201, 379, 239, 0); }

@@ -118,8 +118,6 @@ int replace_file(const char *path, const unsigned char *bytes, size_t size);
 bool temporary_pattern(char *out, size_t size, const char *path);
 
 // ---- Screens (highscore_screen.cpp, name_entry.cpp) ---------------------------
-// Fills a screen rectangle with the background tile graphics[GFX_TILE].
-void fill_with_tile(int x1, int y1, int x2, int y2);
 void DrawHighScores();
 void ViewHighScores();
 void GotHighScore();

@@ -122,7 +122,8 @@ constexpr int catalogue_type_id(CatalogueKind kind) {
 constexpr int COL_BUTTON_FACE = 1;
 constexpr int COL_NAME_BOX_TITLE = 5;
 constexpr int COL_PAUSE = 7;
-constexpr int COL_STAR_DIM = 8;
+constexpr int COL_STAR_DIM = 8;     // the farthest star (depth 7)
+constexpr int COL_STAR_BRIGHT = 15; // the nearest star (depth 0); depth d is 15 - d
 constexpr int COL_STATUS = 11;
 constexpr int COL_BUTTON_LIGHT = 14;
 constexpr int COL_TEXT = 15;

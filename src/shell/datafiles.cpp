@@ -37,7 +37,7 @@ int check_catalogued(const DATAFILE *df, const CatalogueFile &file,
       return -1;
     }
     if (want.kind == OBJ_BITMAP) {
-      const BITMAP *bmp = static_cast<const BITMAP *>(df[i].dat);
+      const BITMAP *bmp = bitmap_of(df, i);
       if (bmp->w < want.min_w || bmp->h < want.min_h) {
         snprintf(why, why_size, "%s: object %d is %d x %d, smaller than %d x %d", file.name, i,
                  bmp->w, bmp->h, want.min_w, want.min_h);

@@ -60,7 +60,7 @@ int main(int argc, char *argv[]) {
   read_high_scores();
   load_data_files();
   if (install_mod(16) < 0) Error(MSG_MOD_VOICES);
-  set_palette(static_cast<RGB *>(data[GAME_PALETTE].dat));
+  set_palette(palette_of(data, GAME_PALETTE));
   // The file selector and alerts draw with these indices; the library's
   // defaults (255 on 0) are dark on black in the game palette.
   gui_fg_color = COL_TEXT;

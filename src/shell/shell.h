@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "shell/assets.h"
 #include "shell/catalogue.h"
 
 extern DATAFILE *data;      // skarn2.dat

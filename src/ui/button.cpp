@@ -13,11 +13,9 @@ int click_sounds_started = 0;
 // back onto the button, never on release.
 static void click_sound() {
   if (sound_on != -1) return;
-  play_sample(static_cast<SAMPLE *>(sounds[SND_CLICK].dat), sound_volume, 125, 1000, 0);
+  play_sample(sample_of(sounds, SND_CLICK), sound_volume, MENU_SOUND_PAN, NORMAL_PITCH, 0);
   click_sounds_started++;
 }
-
-static FONT *caption_font() { return static_cast<FONT *>(graphics[GFX_FONT_CAPTION].dat); }
 
 Button::Button(const char *caption, int left, int top, int right, int bottom, int c1, int c2,
                BITMAP *picture)
@@ -40,7 +38,7 @@ void Button::DrawButton() {
     blit(bitmap, screen, 0, 0, x1, y1, x2 - x1, y2 - y1);
   solid_mode();
 
-  FONT *f = caption_font();
+  FONT *f = font_of(graphics, GFX_FONT_CAPTION);
   int ty = y1 + (y2 - y1 - text_height(f)) / 2;
   int caption_colour;
   if (pressed) {

@@ -22,14 +22,14 @@ int credits_next_y(int y) {
 }
 
 void ViewCredits() {
-  BITMAP *picture = static_cast<BITMAP *>(data[CREDITS_PICTURE].dat);
-  FONT *f = static_cast<FONT *>(graphics[GFX_FONT_TABLE].dat);
+  BITMAP *picture = bitmap_of(data, CREDITS_PICTURE);
+  FONT *f = font_of(graphics, GFX_FONT_TABLE);
   int y = SCREEN_H;  // the block starts just below the bottom edge
 
   show_mouse(nullptr);
   fade_out(255);
   blit(picture, screen, 0, 0, 0, 0, 640, 480);
-  fade_in(static_cast<RGB *>(data[GAME_PALETTE].dat), 5);
+  fade_in(palette_of(data, GAME_PALETTE), 5);
   // Keys pressed before or during the fade-in must not end the screen.
   clear_keybuf();
 

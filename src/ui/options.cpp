@@ -69,8 +69,8 @@ static void draw_options_page() {
   show_mouse(nullptr);
   clear_bitmap(screen);
   draw_tiled_page();
-  FONT *title_font = static_cast<FONT *>(graphics[GFX_FONT_TITLE].dat);
-  FONT *label_font = static_cast<FONT *>(graphics[GFX_FONT_CAPTION].dat);
+  FONT *title_font = font_of(graphics, GFX_FONT_TITLE);
+  FONT *label_font = font_of(graphics, GFX_FONT_CAPTION);
   textout_centre_ex(screen, title_font, TXT_OPTIONS_TITLE, SCREEN_W / 2, 20, COL_TEXT, -1);
   textout_centre_ex(screen, label_font, TXT_SOUND_VOLUME, 195, 160, COL_TEXT, -1);
   textout_centre_ex(screen, label_font, TXT_MUSIC_VOLUME, 455, 160, COL_TEXT, -1);
@@ -79,9 +79,9 @@ static void draw_options_page() {
 void Options() {
   fade_out(10);
 
-  BITMAP *face = static_cast<BITMAP *>(graphics[GFX_BUTTON_FACE].dat);
-  BITMAP *down = static_cast<BITMAP *>(graphics[GFX_ARROW_DOWN].dat);
-  BITMAP *up = static_cast<BITMAP *>(graphics[GFX_ARROW_UP].dat);
+  BITMAP *face = bitmap_of(graphics, GFX_BUTTON_FACE);
+  BITMAP *down = bitmap_of(graphics, GFX_ARROW_DOWN);
+  BITMAP *up = bitmap_of(graphics, GFX_ARROW_UP);
   const int c1 = COL_BUTTON_DARK, c2 = COL_BUTTON_LIGHT;
   Button exit_button(TXT_OPTIONS_EXIT, 215, 400, 425, 430, c1, c2, face);
   Button sound_switch(sound_on ? TXT_SOUND_ON : TXT_SOUND_OFF, 80, 100, 290, 130, c1, c2, face);
@@ -108,7 +108,7 @@ void Options() {
   sound_readout.DrawButton();
 
   show_mouse(nullptr);
-  fade_in(static_cast<RGB *>(data[GAME_PALETTE].dat), 5);
+  fade_in(palette_of(data, GAME_PALETTE), 5);
   show_mouse(screen);
 
   // The read-outs are drawn as buttons but never polled: pressing on them

@@ -11,26 +11,22 @@
 Button *btn_new_game, *btn_exit;
 Button *btn_start_game, *btn_high_scores, *btn_credits, *btn_options, *btn_prev_menu;
 
-static RGB *game_palette() { return static_cast<RGB *>(data[GAME_PALETTE].dat); }
-
-static BITMAP *gfx_bitmap(int n) { return static_cast<BITMAP *>(graphics[n].dat); }
-
 void create_title_buttons() {
   btn_new_game = new Button(TXT_PLAY_GAME, 145, 90, 285, 115, COL_BUTTON_DARK, COL_BUTTON_LIGHT,
-                            gfx_bitmap(GFX_TITLE_BUTTON_FACE));
+                            bitmap_of(graphics, GFX_TITLE_BUTTON_FACE));
   btn_exit = new Button(TXT_EXIT, 365, 90, 505, 115, COL_BUTTON_DARK, COL_BUTTON_LIGHT,
-                        gfx_bitmap(GFX_TITLE_BUTTON_FACE));
+                        bitmap_of(graphics, GFX_TITLE_BUTTON_FACE));
 }
 
 void title() {
   show_mouse(nullptr);
   fade_out(255);
-  blit(static_cast<BITMAP *>(data[TITLE_PICTURE].dat), screen, 0, 0, 0, 0, 640, 480);
+  blit(bitmap_of(data, TITLE_PICTURE), screen, 0, 0, 0, 0, 640, 480);
   btn_new_game->DrawButton();
   btn_exit->DrawButton();
   // DrawButton leaves the pointer shown; keep it off while the palette fades.
   show_mouse(nullptr);
-  fade_in(game_palette(), 5);
+  fade_in(palette_of(data, GAME_PALETTE), 5);
   show_mouse(screen);
 }
 
@@ -44,7 +40,7 @@ void DrawStartGameMenu() {
   draw_tiled_page();
   textout_centre_ex(screen, font, TXT_VERSION_BANNER, SCREEN_W / 2, BANNER_Y, COL_TEXT, -1);
   textout_centre_ex(screen, font, TXT_VERSION_NOTICE, SCREEN_W / 2, NOTICE_Y, COL_TEXT, -1);
-  draw_sprite(screen, gfx_bitmap(GFX_MENU_PICTURE), 135, 25);
+  draw_sprite(screen, bitmap_of(graphics, GFX_MENU_PICTURE), 135, 25);
   show_mouse(screen);
   btn_start_game->DrawButton();
   btn_prev_menu->DrawButton();
@@ -55,7 +51,7 @@ void DrawStartGameMenu() {
 
 static Button *menu_button(const char *caption, int x1, int y1, int x2, int y2) {
   return new Button(caption, x1, y1, x2, y2, COL_BUTTON_DARK, COL_BUTTON_LIGHT,
-                    gfx_bitmap(GFX_BUTTON_FACE));
+                    bitmap_of(graphics, GFX_BUTTON_FACE));
 }
 
 void StartGameMenu() {
@@ -69,7 +65,7 @@ void StartGameMenu() {
   fade_out(10);
   DrawStartGameMenu();
   show_mouse(nullptr);
-  fade_in(game_palette(), 3);
+  fade_in(palette_of(data, GAME_PALETTE), 3);
   show_mouse(screen);
 
   // The first control that fires is acted on and the pass starts over; a
@@ -90,11 +86,11 @@ void StartGameMenu() {
     } else if (btn_credits->Clicked()) {
       ViewCredits();
       DrawStartGameMenu();
-      set_palette(game_palette());
+      set_palette(palette_of(data, GAME_PALETTE));
     } else if (btn_options->Clicked()) {
       Options();
       DrawStartGameMenu();
-      set_palette(game_palette());
+      set_palette(palette_of(data, GAME_PALETTE));
     } else if (key[KEY_ESC]) {
       break;
     } else {

@@ -25,6 +25,13 @@ void Dtextout(BITMAP *bmp, FONT *f, const char *str, int x, int y, int c1, int c
 void Dtextout_centre(BITMAP *bmp, FONT *f, const char *str, int x, int y, int c1, int c2);
 int mouseinbox(int x1, int y1, int x2, int y2);
 
+// The menu pages' background (page.cpp), shared with the records screens:
+// fill_with_tile covers a screen rectangle with graphics[GFX_TILE], anchored
+// at the screen's corner; draw_tiled_page tiles the whole screen inside a
+// one-pixel COL_BORDER frame. Both leave the solid drawing mode set.
+void fill_with_tile(int x1, int y1, int x2, int y2);
+void draw_tiled_page();
+
 extern Button *btn_new_game, *btn_exit;  // the title buttons, never released
 extern Button *btn_start_game, *btn_high_scores, *btn_credits, *btn_options, *btn_prev_menu;
 

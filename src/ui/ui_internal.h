@@ -19,10 +19,6 @@ void watch_quick_clicks();
 int take_quick_click(int x1, int y1, int x2, int y2);
 void forget_quick_click();
 
-// The menu pages' background: the pattern tile over the whole screen and a
-// one-pixel border in colour 29. Leaves the solid drawing mode set.
-void draw_tiled_page();
-
 // The volume arrows' guarded step: +10 while the value is at most 249, -10
 // while it is above 0; otherwise the value is returned unchanged.
 int volume_step(int value, int delta);

@@ -20,6 +20,6 @@ bool load_test_data() {
   sounds = load_datafile(run_path("sounds.dat"));
   EXPECT_TRUE(data && graphics && sounds) << "generated data files missing in " << SKARN_RUN_DIR;
   if (!(data && graphics && sounds)) return false;
-  set_palette(static_cast<RGB *>(data[GAME_PALETTE].dat));
+  set_palette(palette_of(data, GAME_PALETTE));
   return true;
 }

@@ -24,7 +24,7 @@ struct EffectCase {
   double shortest, longest;  // seconds
 };
 
-const EffectCase kEffects[] = {
+const EffectCase EFFECTS[] = {
     {"click", make_click_sample, 0.03, 0.06},
     {"high-score jingle", make_high_score_sample, 0.8, 1.3},
     {"typing blip", make_type_sample, 0.02, 0.06},
@@ -33,7 +33,7 @@ const EffectCase kEffects[] = {
 };
 
 TEST(SoundEffects, ShortAudibleUnclippedAndAtRestAtBothEnds) {
-  for (const EffectCase &c : kEffects) {
+  for (const EffectCase &c : EFFECTS) {
     SCOPED_TRACE(c.name);
     const GenSample s = c.make();
     EXPECT_EQ(s.freq, 22050);
@@ -61,7 +61,7 @@ TEST(SoundEffects, ShortAudibleUnclippedAndAtRestAtBothEnds) {
 }
 
 TEST(SoundEffects, SameSamplesOnEveryCall) {
-  for (const EffectCase &c : kEffects) {
+  for (const EffectCase &c : EFFECTS) {
     SCOPED_TRACE(c.name);
     const GenSample a = c.make(), b = c.make();
     EXPECT_EQ(a.freq, b.freq);

@@ -14,10 +14,6 @@
 
 namespace {
 
-RLE_SPRITE *sprite(int index) { return static_cast<RLE_SPRITE *>(data[index].dat); }
-BITMAP *picture(DATAFILE *df, int index) { return static_cast<BITMAP *>(df[index].dat); }
-FONT *font_at(DATAFILE *df, int index) { return static_cast<FONT *>(df[index].dat); }
-
 // The sprite as pixels: 0 where it is see-through.
 std::vector<int> pixels_of(RLE_SPRITE *r) {
   BITMAP *b = create_bitmap_ex(8, r->w, r->h);
@@ -69,7 +65,7 @@ double difference(RLE_SPRITE *a, RLE_SPRITE *b) {
 }
 
 double luma(int index) {
-  const RGB &c = static_cast<RGB *>(data[GAME_PALETTE].dat)[index];
+  const RGB &c = palette_of(data, GAME_PALETTE)[index];
   return (0.30 * c.r + 0.55 * c.g + 0.15 * c.b) / 63.0;
 }
 
@@ -107,7 +103,7 @@ TEST(GeneratedSprites, SizesFitTheGameRules) {
   };
   for (const auto &c : cases)
     for (int i = c.first; i < c.first + c.count; i++) {
-      RLE_SPRITE *r = sprite(i);
+      RLE_SPRITE *r = sprite_of(data, i);
       EXPECT_TRUE(r->w >= c.min_w && r->w <= c.max_w && r->h >= c.min_h && r->h <= c.max_h)
           << c.what << " at " << i << " is " << r->w << " x " << r->h;
     }
@@ -120,11 +116,12 @@ TEST(GeneratedSprites, RockFramesTurnAndKindsDiffer) {
     for (int f = 0; f < ROCK_FRAMES; f++) {
       // Also frame 17 to frame 0: the turn closes on itself.
       const int next = base + (f + 1) % ROCK_FRAMES;
-      EXPECT_GT(difference(sprite(base + f), sprite(next)), 0.05)
+      EXPECT_GT(difference(sprite_of(data, base + f), sprite_of(data, next)), 0.05)
           << "rock kind " << k << " frame " << f << " looks like the next one";
     }
     for (int j = k + 1; j < ROCK_KINDS; j++)
-      EXPECT_GT(difference(sprite(base), sprite(ROCK_FIRST + j * ROCK_FRAMES)), 0.9)
+      EXPECT_GT(difference(sprite_of(data, base),
+                           sprite_of(data, ROCK_FIRST + j * ROCK_FRAMES)), 0.9)
           << "rock kinds " << k << " and " << j << " look alike";
   }
 }
@@ -135,7 +132,7 @@ TEST(GeneratedSprites, SeeThroughOnlyOutsideTheOutline) {
   for (int i = 0; i < ROCK_KINDS * ROCK_FRAMES; i++) indices.push_back(ROCK_FIRST + i);
   for (int i = 0; i < FLAME_FRAMES; i++) indices.push_back(FLAME_FIRST + i);
   for (int i : indices) {
-    RLE_SPRITE *r = sprite(i);
+    RLE_SPRITE *r = sprite_of(data, i);
     const std::vector<int> px = pixels_of(r);
     EXPECT_EQ(enclosed_holes(px, r->w, r->h), 0) << "sprite " << i << " has holes";
     int solid = 0;
@@ -146,7 +143,7 @@ TEST(GeneratedSprites, SeeThroughOnlyOutsideTheOutline) {
 
 TEST(GeneratedPictures, OverlayLeavesThePlayfieldVisible) {
   ASSERT_TRUE(load_test_data());
-  BITMAP *o = picture(data, OVERLAY);
+  BITMAP *o = bitmap_of(data, OVERLAY);
   ASSERT_EQ(o->w, 640);
   ASSERT_EQ(o->h, 480);
   int clear = 0;
@@ -170,11 +167,11 @@ TEST(GeneratedFonts, SizedForTheirPlaces) {
     FONT *f;
     int min_h, max_h;
   } cases[] = {
-      {"status line (rows 1..13)", font_at(data, FONT_STATUS), 9, 13},
-      {"pause message", font_at(data, FONT_PAUSE), 28, 48},
-      {"screen titles", font_at(graphics, GFX_FONT_TITLE), 24, 40},
-      {"button captions (25 to 30 pixel buttons)", font_at(graphics, GFX_FONT_CAPTION), 12, 18},
-      {"table and credits (rows 20 apart)", font_at(graphics, GFX_FONT_TABLE), 12, 18},
+      {"status line (rows 1..13)", font_of(data, FONT_STATUS), 9, 13},
+      {"pause message", font_of(data, FONT_PAUSE), 28, 48},
+      {"screen titles", font_of(graphics, GFX_FONT_TITLE), 24, 40},
+      {"button captions (25 to 30 pixel buttons)", font_of(graphics, GFX_FONT_CAPTION), 12, 18},
+      {"table and credits (rows 20 apart)", font_of(graphics, GFX_FONT_TABLE), 12, 18},
   };
   for (const auto &c : cases) {
     EXPECT_GE(text_height(c.f), c.min_h) << c.what;
@@ -182,7 +179,7 @@ TEST(GeneratedFonts, SizedForTheirPlaces) {
   }
   // The status readouts start at x 7, 270 and 510 and must not run into
   // each other or off the screen.
-  FONT *st = font_at(data, FONT_STATUS);
+  FONT *st = font_of(data, FONT_STATUS);
   EXPECT_LT(7 + text_length(st, "Score : 99999999"), 258);
   EXPECT_LT(270 + text_length(st, "Wave : 99999"), 498);
   EXPECT_LT(510 + text_length(st, "Health : -9999"), 636);
@@ -190,7 +187,7 @@ TEST(GeneratedFonts, SizedForTheirPlaces) {
 
 TEST(GeneratedFonts, TableFontIsMonospacedAndFitsTheNameField) {
   ASSERT_TRUE(load_test_data());
-  FONT *f = font_at(graphics, GFX_FONT_TABLE);
+  FONT *f = font_of(graphics, GFX_FONT_TABLE);
   const int w = text_length(f, "W");
   for (int c = 32; c <= 126; c++) {
     const char glyph[2] = {static_cast<char>(c), 0};
@@ -204,8 +201,9 @@ TEST(GeneratedFonts, TableFontIsMonospacedAndFitsTheNameField) {
 
 TEST(GeneratedFonts, TextTakesTheDrawingColour) {
   ASSERT_TRUE(load_test_data());
-  FONT *fonts[] = {font_at(data, FONT_PAUSE), font_at(data, FONT_STATUS), font_at(graphics, GFX_FONT_TITLE),
-                   font_at(graphics, GFX_FONT_CAPTION), font_at(graphics, GFX_FONT_TABLE)};
+  FONT *fonts[] = {font_of(data, FONT_PAUSE), font_of(data, FONT_STATUS),
+                   font_of(graphics, GFX_FONT_TITLE), font_of(graphics, GFX_FONT_CAPTION),
+                   font_of(graphics, GFX_FONT_TABLE)};
   for (FONT *f : fonts) {
     BITMAP *b = create_bitmap_ex(8, 200, 60);
     clear_to_color(b, 0);
@@ -234,14 +232,14 @@ TEST(GeneratedPalette, ColoursReadWhereTheyAreDrawn) {
   for (int i = 9; i <= 15; i++) EXPECT_GT(luma(i), luma(i - 1)) << "star colour " << i;
   for (int i = COL_EXPLOSION_FIRST + 1; i <= COL_EXPLOSION_LAST; i++)
     EXPECT_GE(luma(i), luma(i - 1)) << "explosion colour " << i;
-  const RGB *pal = static_cast<RGB *>(data[GAME_PALETTE].dat);
+  const RGB *pal = palette_of(data, GAME_PALETTE);
   EXPECT_GT(pal[COL_EXPLOSION_FIRST].r, 2 * pal[COL_EXPLOSION_FIRST].g);
   EXPECT_GT(luma(COL_EXPLOSION_LAST), 0.9);
   // Text 15 over the background tile, the credits lines (255) over the
   // middle of the credits picture where they scroll.
-  BITMAP *tile = picture(graphics, GFX_TILE);
+  BITMAP *tile = bitmap_of(graphics, GFX_TILE);
   EXPECT_GT(luma(COL_TEXT) - brightest(tile, 0, 0, tile->w - 1, tile->h - 1), 0.5);
-  EXPECT_GT(mean_luma(picture(data, CREDITS_PICTURE), 200, 0, 440, 479) - luma(COL_CREDITS), 0.4);
+  EXPECT_GT(mean_luma(bitmap_of(data, CREDITS_PICTURE), 200, 0, 440, 479) - luma(COL_CREDITS), 0.4);
   // The menus' border and the name box's border stand out on the tile.
   EXPECT_GT(luma(COL_BORDER) - brightest(tile, 0, 0, tile->w - 1, tile->h - 1), 0.15);
   EXPECT_GT(luma(COL_BOX_BORDER) - brightest(tile, 0, 0, tile->w - 1, tile->h - 1), 0.3);

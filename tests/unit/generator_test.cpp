@@ -29,7 +29,7 @@ struct FileCase {
   CatalogueEntry (*entry)(int);
 };
 
-const FileCase kFiles[] = {
+const FileCase FILES[] = {
     {"skarn2.dat", &data, &CATALOGUE_DATA, catalogue_data},
     {"graphics.dat", &graphics, &CATALOGUE_GRAPHICS, catalogue_graphics},
     {"sounds.dat", &sounds, &CATALOGUE_SOUNDS, catalogue_sounds},
@@ -56,7 +56,7 @@ std::string make_temp_dir() {
 
 TEST(GeneratedFiles, EveryCataloguePositionHoldsItsTypeAndSize) {
   ASSERT_TRUE(load_test_data());
-  for (const FileCase &c : kFiles) {
+  for (const FileCase &c : FILES) {
     char why[200] = "";
     EXPECT_EQ(check_catalogued(*c.df, *c.file, c.entry, why, sizeof why), 0) << why;
   }
@@ -64,7 +64,7 @@ TEST(GeneratedFiles, EveryCataloguePositionHoldsItsTypeAndSize) {
 
 TEST(GeneratedFiles, EveryObjectHasAUniqueName) {
   ASSERT_TRUE(load_test_data());
-  for (const FileCase &c : kFiles) {
+  for (const FileCase &c : FILES) {
     std::set<std::string> names;
     const int n = object_count(*c.df);
     for (int i = 0; i < n; i++) {
@@ -106,7 +106,7 @@ TEST(GeneratedFiles, SamplesAreSixteenBitMonoCentredOnSilence) {
                {"click", &sounds, SND_CLICK}, {"high score", &sounds, SND_HIGH_SCORE},
                {"typing", &sounds, SND_TYPE}};
   for (const auto &c : cases) {
-    const SAMPLE *smp = static_cast<const SAMPLE *>((*c.df)[c.index].dat);
+    const SAMPLE *smp = sample_of(*c.df, c.index);
     EXPECT_EQ(smp->bits, 16) << c.what;
     EXPECT_EQ(smp->stereo, 0) << c.what;
     ASSERT_GT(smp->len, 0u) << c.what;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kTrailer("Skarnovellarium v2.5 for Windows\0", 33);
+const std::string TRAILER("Skarnovellarium v2.5 for Windows\0", 33);
 
 std::vector<unsigned char> image_of(const Player &p) {
   unsigned char image[SAVED_GAME_SIZE];
@@ -30,7 +30,7 @@ TEST(SavedGameFile, ImageIsThePlayerThenTheTrailer) {
                                            0xFF, 0xFF, 0x07, 0x00, 0x00, 0x00};
   ASSERT_EQ(image.size(), 45u);
   EXPECT_EQ(std::vector<unsigned char>(image.begin(), image.begin() + 12), head);
-  EXPECT_EQ(std::string(image.begin() + 12, image.end()), kTrailer);
+  EXPECT_EQ(std::string(image.begin() + 12, image.end()), TRAILER);
 }
 
 TEST(SavedGameFile, EverySaveIsFortyFiveBytesWithTheSameTrailer) {
@@ -41,7 +41,7 @@ TEST(SavedGameFile, EverySaveIsFortyFiveBytesWithTheSameTrailer) {
     ASSERT_EQ(save_game_file(path.c_str(), p), RECORD_OK);
     const std::vector<unsigned char> bytes = file_bytes(path);
     ASSERT_EQ(bytes.size(), 45u);
-    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.end()), kTrailer);
+    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.end()), TRAILER);
     EXPECT_FALSE(exists(path + ".tmp"));
 
     Player back{9, 9, 9};
@@ -71,7 +71,7 @@ TEST(SavedGameFile, LoadTakesTheFirstTwelveBytesOrNothing) {
     bool loads;
   };
   const Case cases[] = {
-      {"a proper save", with_tail(std::vector<unsigned char>(kTrailer.begin(), kTrailer.end())),
+      {"a proper save", with_tail(std::vector<unsigned char>(TRAILER.begin(), TRAILER.end())),
        RECORD_OK, true},
       {"another trailer", with_tail(std::vector<unsigned char>(33, 'x')), RECORD_OK, true},
       {"longer than 45 bytes", with_tail(std::vector<unsigned char>(500, 1)), RECORD_OK, true},

@@ -35,12 +35,12 @@ struct PlaceCase {
   const char *order;   // names by rank afterwards; '*' is the new entry
 };
 
-const int32_t kFifteenToOne[] = {150, 140, 130, 120, 110, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
+const int32_t FIFTEEN_TO_ONE[] = {150, 140, 130, 120, 110, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
 
 }  // namespace
 
 TEST(HighScoreTable, NewScoresGoBelowEqualOnesAndPushTheLastOut) {
-  const std::vector<int32_t> ladder(std::begin(kFifteenToOne), std::end(kFifteenToOne));
+  const std::vector<int32_t> ladder(std::begin(FIFTEEN_TO_ONE), std::end(FIFTEEN_TO_ONE));
   std::vector<int32_t> last_negative(HIGH_SCORE_COUNT, 0);
   last_negative[14] = -100;
   const PlaceCase cases[] = {

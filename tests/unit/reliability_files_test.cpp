@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kNoMounts = 77;  // the child could not make its own mounts
+constexpr int NO_MOUNTS = 77;  // the child could not make its own mounts
 
 void table_of(int seed) {
   for (int i = 0; i < HIGH_SCORE_COUNT; i++) {
@@ -99,7 +99,7 @@ TEST(RealFaults, AFullDiskKeepsThePreviousTableAndSavedGame) {
   const std::vector<unsigned char> old_table = image_of_table(1);
   const std::vector<unsigned char> old_game = image_of_game(Player{4500, 12, 1});
   const int status = in_child([&] {
-    if (!own_mounts() || mount("tmpfs", dir.root.c_str(), "tmpfs", 0, "size=64k") != 0) return kNoMounts;
+    if (!own_mounts() || mount("tmpfs", dir.root.c_str(), "tmpfs", 0, "size=64k") != 0) return NO_MOUNTS;
     put_file(hsc, old_table);
     put_file(svg, old_game);
     if (!fill_up(dir.root)) return complain("the disk did not fill up");
@@ -130,7 +130,7 @@ TEST(RealFaults, AFullDiskKeepsThePreviousTableAndSavedGame) {
       return complain("the table was not written once there was room");
     return 0;
   });
-  if (status == kNoMounts) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (status == NO_MOUNTS) GTEST_SKIP() << "cannot mount a tmpfs here";
   EXPECT_EQ(status, 0);
 }
 
@@ -141,7 +141,7 @@ TEST(RealFaults, AReadOnlyWorkingFolderSkipsTheTableSilently) {
   const int status = in_child([&] {
     if (!own_mounts() || mount(dir.root.c_str(), dir.root.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
         mount(nullptr, dir.root.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-      return kNoMounts;
+      return NO_MOUNTS;
     InFolder here(dir.root);
     memset(HighScores, 0, sizeof HighScores);
     read_high_scores();  // start-up still reads it
@@ -157,7 +157,7 @@ TEST(RealFaults, AReadOnlyWorkingFolderSkipsTheTableSilently) {
       return complain("saving into a read-only folder was not refused at the open");
     return 0;
   });
-  if (status == kNoMounts) GTEST_SKIP() << "cannot mount read-only here";
+  if (status == NO_MOUNTS) GTEST_SKIP() << "cannot mount read-only here";
   EXPECT_EQ(status, 0);
 }
 
@@ -214,7 +214,7 @@ struct Record {
   std::vector<unsigned char> (*image)();
 };
 
-const Record kRecords[] = {
+const Record RECORDS[] = {
     {"the table", "skarn25.hsc",
      [](const char *path) {
        table_of(9);
@@ -225,8 +225,8 @@ const Record kRecords[] = {
      [] { return image_of_game(Player{123456, 7, 8}); }},
 };
 
-const std::vector<unsigned char> kOld = {'o', 'l', 'd'};
-const std::vector<unsigned char> kPlayers = {'m', 'i', 'n', 'e', '\n'};
+const std::vector<unsigned char> OLD = {'o', 'l', 'd'};
+const std::vector<unsigned char> PLAYERS = {'m', 'i', 'n', 'e', '\n'};
 
 std::string link_of(const std::string &path) {
   char buf[4096];
@@ -259,28 +259,28 @@ std::string expect_names(const std::string &dir, std::vector<std::string> want) 
   return msg;
 }
 
-const WriterCase kWriterCases[] = {
+const WriterCase WRITER_CASES[] = {
     {"a player's own NAME.tmp is neither written nor removed",
      [](const std::string &here, const std::string &, const std::string &file) {
-       put_file(here + "/" + file, kOld);
-       put_file(here + "/" + file + ".tmp", kPlayers);
+       put_file(here + "/" + file, OLD);
+       put_file(here + "/" + file + ".tmp", PLAYERS);
      },
      RECORD_OK,
      [](const std::string &here, const std::string &, const std::string &file, const std::vector<unsigned char> &image) {
        if (file_bytes(here + "/" + file) != image) return std::string("the file was not replaced");
-       if (file_bytes(here + "/" + file + ".tmp") != kPlayers) return std::string("the player's .tmp changed");
+       if (file_bytes(here + "/" + file + ".tmp") != PLAYERS) return std::string("the player's .tmp changed");
        return expect_names(here, {file, file + ".tmp"});
      }},
     {"a NAME.tmp that links to a file elsewhere sends nothing there",
      [](const std::string &here, const std::string &elsewhere, const std::string &file) {
-       put_file(here + "/" + file, kOld);
-       put_file(elsewhere + "/victim", kPlayers);
+       put_file(here + "/" + file, OLD);
+       put_file(elsewhere + "/victim", PLAYERS);
        symlink((elsewhere + "/victim").c_str(), (here + "/" + file + ".tmp").c_str());
      },
      RECORD_OK,
      [](const std::string &here, const std::string &elsewhere, const std::string &file,
         const std::vector<unsigned char> &image) {
-       if (file_bytes(elsewhere + "/victim") != kPlayers) return std::string("the linked file was written");
+       if (file_bytes(elsewhere + "/victim") != PLAYERS) return std::string("the linked file was written");
        if (!is_plain_file(here + "/" + file) || file_bytes(here + "/" + file) != image)
          return std::string("the file is not a plain file holding the record");
        if (link_of(here + "/" + file + ".tmp") != elsewhere + "/victim") return std::string("the link changed");
@@ -288,7 +288,7 @@ const WriterCase kWriterCases[] = {
      }},
     {"a target that links to a file elsewhere is replaced there, the link kept",
      [](const std::string &here, const std::string &elsewhere, const std::string &file) {
-       put_file(elsewhere + "/shared", kOld);
+       put_file(elsewhere + "/shared", OLD);
        chmod((elsewhere + "/shared").c_str(), 0664);
        symlink((elsewhere + "/shared").c_str(), (here + "/" + file).c_str());
      },
@@ -305,7 +305,7 @@ const WriterCase kWriterCases[] = {
      }},
     {"a relative link through two hops is followed to the end",
      [](const std::string &here, const std::string &elsewhere, const std::string &file) {
-       put_file(elsewhere + "/real", kOld);
+       put_file(elsewhere + "/real", OLD);
        symlink("real", (elsewhere + "/hop").c_str());
        const std::string up = "../" + elsewhere.substr(elsewhere.find_last_of('/') + 1) + "/hop";
        symlink(up.c_str(), (here + "/" + file).c_str());
@@ -338,7 +338,7 @@ const WriterCase kWriterCases[] = {
      }},
     {"root keeps the owner and group of someone else's file",
      [](const std::string &here, const std::string &, const std::string &file) {
-       put_file(here + "/" + file, kOld);
+       put_file(here + "/" + file, OLD);
        chmod((here + "/" + file).c_str(), 0640);
        if (geteuid() == 0 && chown((here + "/" + file).c_str(), 4321, 4322) != 0) perror("chown");
      },
@@ -370,8 +370,8 @@ const WriterCase kWriterCases[] = {
 // the case instead of hanging the suite.
 TEST(AtomicWriter, TouchesNothingButItsOwnTarget) {
   if (geteuid() != 0) printf("not root: the owner is only checked to stay the same\n");
-  for (const Record &rec : kRecords) {
-    for (const WriterCase &c : kWriterCases) {
+  for (const Record &rec : RECORDS) {
+    for (const WriterCase &c : WRITER_CASES) {
       SCOPED_TRACE(std::string(rec.what) + ": " + c.name);
       TempFolder top;
       const std::string here = top.path("here"), elsewhere = top.path("elsewhere");
@@ -398,8 +398,8 @@ TEST(AtomicWriter, TouchesNothingButItsOwnTarget) {
 // the player, the file itself is writable. As root the write runs as another
 // user (permissions do not stop root); otherwise the folder is made read-only.
 TEST(AtomicWriter, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
-  constexpr uid_t kPlayer = 65534;
-  for (const Record &rec : kRecords) {
+  constexpr uid_t PLAYER_UID = 65534;
+  for (const Record &rec : RECORDS) {
     SCOPED_TRACE(rec.what);
     TempFolder top;
     const std::string here = top.path("here"), file = here + "/" + rec.file;
@@ -416,7 +416,7 @@ TEST(AtomicWriter, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     }
     const int status = in_child([&] {
       alarm(5);
-      if (root && (setgid(kPlayer) != 0 || setuid(kPlayer) != 0)) return complain("cannot become another user");
+      if (root && (setgid(PLAYER_UID) != 0 || setuid(PLAYER_UID) != 0)) return complain("cannot become another user");
       if (rec.write(file.c_str()) != RECORD_OK) return complain("the write was refused");
       // And where even the file is not writable, nothing is written at all.
       if (rec.write((here + "/new-" + rec.file).c_str()) != RECORD_CANNOT_OPEN)

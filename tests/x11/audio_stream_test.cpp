@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kHeader = 44;          // the WAV header the file output writes first
-constexpr int kFrameBytes = 4;       // 16-bit stereo
-constexpr int kCaptureRate = 44100;  // Allegro's ALSA default
+constexpr int WAV_HEADER = 44;       // the WAV header the file output writes first
+constexpr int FRAME_BYTES = 4;       // 16-bit stereo
+constexpr int CAPTURE_RATE = 44100;  // Allegro's ALSA default
 
 class CapturedSound : public ::testing::Test {
  protected:
@@ -42,9 +42,9 @@ class CapturedSound : public ::testing::Test {
     saved_home_ = home ? home : "";
     setenv("HOME", home_.c_str(), 1);
     // Without a 10 ms fragment the null device drains faster than real time.
-    static const char kConfig[] = "[sound]\nalsa_fragsize = 441\n";
+    static const char CONFIG[] = "[sound]\nalsa_fragsize = 441\n";
     push_config_state();
-    override_config_data(kConfig, sizeof kConfig - 1);
+    override_config_data(CONFIG, sizeof CONFIG - 1);
     installed_ = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 && digi_driver->id != DIGI_NONE;
     pop_config_state();
     if (installed_) installed_ = install_mod(16) >= 0;
@@ -74,7 +74,7 @@ class CapturedSound : public ::testing::Test {
     sound_on = saved_sound_on_;
     sound_volume = saved_sound_volume_;
     // No sample of this test may sound on into the next one's capture.
-    for (int n : {SND_CLICK, SND_HIGH_SCORE, SND_TYPE}) stop_sample(static_cast<SAMPLE *>(sounds[n].dat));
+    for (int n : {SND_CLICK, SND_HIGH_SCORE, SND_TYPE}) stop_sample(sample_of(sounds, n));
     // What the mixer had already handed to ALSA still reaches the file; on a
     // busy machine that takes longer than any fixed pause, so wait (bounded)
     // until a tenth of a second of the capture is silent.
@@ -94,8 +94,8 @@ class CapturedSound : public ::testing::Test {
   // The captured samples from byte `from` to byte `to`, as fractions of full
   // scale; `skip_ms` drops the first milliseconds after `from`.
   static std::vector<double> captured(long from, long to, int skip_ms = 0) {
-    auto frame = [](long at) { return at < kHeader ? 0 : (at - kHeader) / kFrameBytes; };
-    const long first = frame(from) + static_cast<long>(skip_ms) * kCaptureRate / 1000;
+    auto frame = [](long at) { return at < WAV_HEADER ? 0 : (at - WAV_HEADER) / FRAME_BYTES; };
+    const long first = frame(from) + static_cast<long>(skip_ms) * CAPTURE_RATE / 1000;
     const long last = frame(to);
     std::vector<double> out;
     FILE *f = fopen(wav_.c_str(), "rb");
@@ -104,7 +104,7 @@ class CapturedSound : public ::testing::Test {
       return out;
     }
     std::vector<int16_t> raw(static_cast<size_t>(last - first) * 2);
-    fseek(f, kHeader + first * kFrameBytes, SEEK_SET);
+    fseek(f, WAV_HEADER + first * FRAME_BYTES, SEEK_SET);
     const size_t got = fread(raw.data(), sizeof(int16_t), raw.size(), f);
     fclose(f);
     for (size_t i = 0; i < got; i++) out.push_back(raw[i] / 32768.0);
@@ -142,7 +142,7 @@ TEST_F(CapturedSound, MusicPlaysInTheBackgroundAndStopsAtOnce) {
   const long later = mark();
 
   const std::vector<double> music = captured(started, stopped, 200);
-  ASSERT_GT(music.size(), static_cast<size_t>(kCaptureRate)) << "the capture did not keep up";
+  ASSERT_GT(music.size(), static_cast<size_t>(CAPTURE_RATE)) << "the capture did not keep up";
   EXPECT_GT(rms_of(music), 0.02) << "the stream fed no music";
   // What the sound driver had already mixed still plays; nothing after it.
   EXPECT_LT(peak_of(captured(stopped, later, 100)), 0.0005);
@@ -164,7 +164,7 @@ TEST_F(CapturedSound, VolumeChangeReachesTheMusicAlreadyQueued) {
 
   EXPECT_LT(peak_of(captured(muted, restored, 100)), 0.0005) << "queued music went on at the old volume";
   const std::vector<double> again = captured(restored, later, 100);
-  ASSERT_GT(again.size(), static_cast<size_t>(kCaptureRate / 5)) << "the capture did not keep up";
+  ASSERT_GT(again.size(), static_cast<size_t>(CAPTURE_RATE / 5)) << "the capture did not keep up";
   EXPECT_GT(rms_of(again), 0.01) << "the music queued while muted was lost";
 }
 

@@ -64,12 +64,9 @@ extern "C" void *realloc(void *p, size_t n) {
 
 namespace {
 
-BITMAP *overlay() { return static_cast<BITMAP *>(data[OVERLAY].dat); }
-RLE_SPRITE *sprite(int index) { return static_cast<RLE_SPRITE *>(data[index].dat); }
-FONT *status_font() { return static_cast<FONT *>(data[FONT_STATUS].dat); }
-
 bool overlay_covers(int x, int y) {
-  return x < overlay()->w && y < overlay()->h && getpixel(overlay(), x, y) != 0;
+  BITMAP *overlay = bitmap_of(data, OVERLAY);
+  return x < overlay->w && y < overlay->h && getpixel(overlay, x, y) != 0;
 }
 
 class FrameTest : public GameplayWorld {
@@ -214,7 +211,7 @@ TEST_F(FrameTest, StarsShowAtTheirColumnInTheirDepthColour) {
 }
 
 TEST_F(FrameTest, ShipCentredOnItsPlaceWhateverTheHealth) {
-  RLE_SPRITE *ship = sprite(SHIP);
+  RLE_SPRITE *ship = sprite_of(data, SHIP);
   struct Case {
     int pos, health;
   } cases[] = {{2560, 100}, {256, 1}, {(640 - 32) * 8, 0}, {1001, -5}};
@@ -230,12 +227,12 @@ TEST_F(FrameTest, ShipCentredOnItsPlaceWhateverTheHealth) {
 }
 
 TEST_F(FrameTest, FlameOnlyWhileBurningAndPacedByTheRetraceCount) {
-  RLE_SPRITE *ship = sprite(SHIP);
+  RLE_SPRITE *ship = sprite_of(data, SHIP);
   const int x = pos >> 3;
   for (int frame = 0; frame < FLAME_FRAMES; frame++) {
     ship_burn = -1;
     draw_at(4 * frame + 7 * 4 * 3 + 3);  // three full cycles later, last count of the frame
-    RLE_SPRITE *flame = sprite(FLAME_FIRST + frame);
+    RLE_SPRITE *flame = sprite_of(data, FLAME_FIRST + frame);
     // The ship covers the flame's top: compare the rows below the ship only.
     BITMAP *part = create_bitmap(flame->w, flame->h);
     clear_bitmap(part);
@@ -277,7 +274,7 @@ TEST_F(FrameTest, RocksShowTheirSlotFramesAndExplosionsTheirBlastFrame) {
   for (int rc : {0, 17, 1000}) {
     draw_at(rc);
     for (int j : {0, 1, 3}) {
-      RLE_SPRITE *sp = sprite(rock_frame_index(j, rc));
+      RLE_SPRITE *sp = sprite_of(data, rock_frame_index(j, rc));
       EXPECT_GT(expect_sprite(sp, cx[j] - sp->w / 2, cy[j] - sp->h / 2,
                               "rock " + std::to_string(j) + " at " + std::to_string(rc)),
                 0);
@@ -300,13 +297,13 @@ TEST_F(FrameTest, RocksOffTheEdgesAreClippedNotSkipped) {
   for (const Case &c : cases) {
     rock[0] = Rock{c.x, c.y, 1, -1, 0};
     draw_at(0);
-    RLE_SPRITE *sp = sprite(rock_frame_index(0, 0));
+    RLE_SPRITE *sp = sprite_of(data, rock_frame_index(0, 0));
     EXPECT_GT(expect_sprite(sp, c.x - sp->w / 2, c.y - sp->h / 2, c.what), 0) << c.what;
   }
 }
 
 TEST_F(FrameTest, BulletOnlyWhileInFlight) {
-  RLE_SPRITE *b = sprite(BULLET);
+  RLE_SPRITE *b = sprite_of(data, BULLET);
   x_bullet = 500;
   y_bullet = 300;
   bullet_flag = -1;
@@ -325,14 +322,15 @@ TEST_F(FrameTest, OverlayLiesOverEverythingButTheStatusLine) {
   y_bullet = 240;
   ship_burn = -1;
   for (int i = 0; i < STAR_COUNT; i++) star[i] = Star{i % 8, (i * 37) % SCREEN_W, (i * 53) % SCREEN_H};
-  const int status_bottom = 1 + text_height(status_font());
+  const int status_bottom = 1 + text_height(font_of(data, FONT_STATUS));
   for (bool prepared : {true, false}) {
     if (!prepared) release_frame();
     draw_at(0);
     int wrong = 0, covered = 0;
-    for (int y = status_bottom; y < overlay()->h && y < SCREEN_H; y++)
-      for (int x = 0; x < overlay()->w && x < SCREEN_W; x++) {
-        const int c = getpixel(overlay(), x, y);
+    BITMAP *overlay = bitmap_of(data, OVERLAY);
+    for (int y = status_bottom; y < overlay->h && y < SCREEN_H; y++)
+      for (int x = 0; x < overlay->w && x < SCREEN_W; x++) {
+        const int c = getpixel(overlay, x, y);
         if (c == 0) continue;
         covered++;
         if (getpixel(s, x, y) != c) wrong++;
@@ -365,11 +363,11 @@ TEST_F(FrameTest, StatusLineShowsEveryValueInFull) {
     // Each text in colour 11 on row 1 at its place; nothing is drawn later.
     BITMAP *ref = create_bitmap(SCREEN_W, SCREEN_H);
     clear_bitmap(ref);
-    textout_ex(ref, status_font(), msg, 7, 1, COL_STATUS, -1);
-    textout_ex(ref, status_font(), wavetxt, 270, 1, COL_STATUS, -1);
-    textout_ex(ref, status_font(), healthtxt, 510, 1, COL_STATUS, -1);
+    textout_ex(ref, font_of(data, FONT_STATUS), msg, 7, 1, COL_STATUS, -1);
+    textout_ex(ref, font_of(data, FONT_STATUS), wavetxt, 270, 1, COL_STATUS, -1);
+    textout_ex(ref, font_of(data, FONT_STATUS), healthtxt, 510, 1, COL_STATUS, -1);
     int ink = 0, wrong = 0;
-    for (int y = 0; y < 1 + text_height(status_font()); y++)
+    for (int y = 0; y < 1 + text_height(font_of(data, FONT_STATUS)); y++)
       for (int x = 0; x < SCREEN_W; x++)
         if (getpixel(ref, x, y) == COL_STATUS) {
           ink++;

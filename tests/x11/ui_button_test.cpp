@@ -118,7 +118,7 @@ TEST_F(ButtonTest, ConstructorStoresEdgesInFieldOrder) {
 }
 
 TEST_F(ButtonTest, LookByStateAndKind) {
-  BITMAP *face = static_cast<BITMAP *>(graphics[GFX_BUTTON_FACE].dat);
+  BITMAP *face = bitmap_of(graphics, GFX_BUTTON_FACE);
   struct Case {
     const char *what;
     const char *caption;

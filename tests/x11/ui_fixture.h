@@ -123,7 +123,7 @@ class UiFixture : public ::testing::Test {
 // pause, so a helper thread watches the palette instead: first it leaves the
 // game palette, then it reaches it again.
 inline void wait_until_faded_in() {
-  const RGB *target = static_cast<const RGB *>(data[GAME_PALETTE].dat);
+  const RGB *target = palette_of(data, GAME_PALETTE);
   auto at_target = [target] {
     PALETTE now;
     get_palette(now);

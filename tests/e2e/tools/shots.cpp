@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "e2e_tool.h"
+#include "shell/assets.h"
 #include "shell/catalogue.h"
 
 namespace {
@@ -184,7 +185,7 @@ bool sample_fits(const Shot &shot, const Ink &ink, const Cover &cover, int left,
 
 Cover overlay_cover(DATAFILE *df) {
   Cover cover;
-  cover.add(static_cast<BITMAP *>(df[OVERLAY].dat), 0, 0);
+  cover.add(bitmap_of(df, OVERLAY), 0, 0);
   return cover;
 }
 
@@ -278,7 +279,7 @@ int cmd_x_shot(int argc, char **argv) {
     if (!whole) printf("FAIL: %s is cut short\n", argv[0]);
     return 1;
   }
-  const RGB *pal = static_cast<const RGB *>(df[GAME_PALETTE].dat);
+  const RGB *pal = palette_of(df, GAME_PALETTE);
   // The X server shows a 6-bit palette entry v as about v * 255 / 63.
   int rgb8[256][3];
   for (int i = 0; i < 256; i++) {
@@ -327,7 +328,7 @@ int cmd_text(int argc, char **argv) {
   Dat dat(argv[1]);
   DATAFILE *df = dat.df;
   if (!df || !load_shot(argv[0], shot)) return 1;
-  Match m = text_match(shot, static_cast<FONT *>(df[font_index].dat), argv[7], centre, x, y, colour);
+  Match m = text_match(shot, font_of(df, font_index), argv[7], centre, x, y, colour);
   printf("text \"%s\": %d of %d ink pixels in colour %d\n", argv[7], m.matched, m.seen, colour);
   return m.seen > 0 && m.matched == m.seen ? 0 : 1;
 }
@@ -352,7 +353,7 @@ int cmd_button(int argc, char **argv) {
   if (caption) {
     rectfill(want, x1, y1, x2, y2, COL_BUTTON_FACE);
   } else {
-    blit(static_cast<BITMAP *>(gfx[picture].dat), want, 0, 0, x1, y1, x2 - x1, y2 - y1);
+    blit(bitmap_of(gfx, picture), want, 0, 0, x1, y1, x2 - x1, y2 - y1);
   }
   for (int r = 0; r < 2; r++) {
     hline(want, x1 + r, y1 + r, x2 - r, light);
@@ -361,7 +362,7 @@ int cmd_button(int argc, char **argv) {
     vline(want, x2 - r, y1 + r, y2 - r, dark);
   }
   if (caption) {
-    FONT *f = static_cast<FONT *>(gfx[GFX_FONT_CAPTION].dat);
+    FONT *f = font_of(gfx, GFX_FONT_CAPTION);
     const int ty = y1 + (y2 - y1 - text_height(f)) / 2;
     textout_centre_ex(want, f, argv[7], x1 + (x2 - x1) / 2, ty, light, -1);
   }
@@ -395,7 +396,7 @@ int cmd_picture(int argc, char **argv) {
   Dat dat(argv[1]);
   DATAFILE *df = dat.df;
   if (!df || !load_shot(argv[0], shot)) return 1;
-  BITMAP *b = static_cast<BITMAP *>(df[index].dat);
+  BITMAP *b = bitmap_of(df, index);
   int seen = 0, matched = 0;
   for (int yy = 0; yy < b->h; yy++)
     for (int xx = 0; xx < b->w; xx++) {
@@ -431,7 +432,7 @@ int cmd_diff(int argc, char **argv) {
 namespace {
 
 void describe_scene(const Shot &shot, DATAFILE *df) {
-  FONT *status_font = static_cast<FONT *>(df[FONT_STATUS].dat);
+  FONT *status_font = font_of(df, FONT_STATUS);
   const Cover over = overlay_cover(df);
 
   // The status line: each label must be there before its number is read.
@@ -451,7 +452,7 @@ void describe_scene(const Shot &shot, DATAFILE *df) {
   }
 
   // The ship: the best place along its row, if it is a good one.
-  BITMAP *ship_b = rle_to_bitmap(static_cast<RLE_SPRITE *>(df[SHIP].dat));
+  BITMAP *ship_b = rle_to_bitmap(sprite_of(df, SHIP));
   const Ink ship = ink_of(ship_b, shot);
   int ship_x = -1, best = 0;
   for (int cx = 0; cx < W; cx++) {
@@ -471,7 +472,7 @@ void describe_scene(const Shot &shot, DATAFILE *df) {
     under.add(ship_b, ship_x - ship.w / 2, SHIP_CY - ship.h / 2);
     int flame = -1;
     for (int k = 0; k < FLAME_FRAMES && flame < 0; k++) {
-      BITMAP *fb = rle_to_bitmap(static_cast<RLE_SPRITE *>(df[FLAME_FIRST + k].dat));
+      BITMAP *fb = rle_to_bitmap(sprite_of(df, FLAME_FIRST + k));
       const Ink fi = ink_of(fb, shot);
       Match m = match_at(shot, fi, under, ship_x - fi.w / 2, FLAME_TOP);
       if (m.seen * 4 >= static_cast<int>(fi.xs.size()) && m.matched * 100 >= m.seen * 95) flame = k;
@@ -512,7 +513,7 @@ void describe_scene(const Shot &shot, DATAFILE *df) {
     std::vector<BITMAP *> bitmaps;
     std::vector<Ink> inks;
     for (int index : indices) {
-      bitmaps.push_back(rle_to_bitmap(static_cast<RLE_SPRITE *>(df[index].dat)));
+      bitmaps.push_back(rle_to_bitmap(sprite_of(df, index)));
       inks.push_back(ink_of(bitmaps.back(), shot));
     }
     for (size_t k = 0; k < indices.size(); k++) {

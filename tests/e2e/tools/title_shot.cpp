@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "e2e_tool.h"
+#include "shell/assets.h"
 #include "shell/catalogue.h"
 
 namespace {
@@ -68,8 +69,8 @@ int cmd_pcx_title(int argc, char **argv) {
     printf("FAIL: cannot load %s\n", !shot ? argv[0] : argv[1]);
     return 1;
   }
-  const RGB *game_pal = static_cast<const RGB *>(df[GAME_PALETTE].dat);
-  BITMAP *picture = static_cast<BITMAP *>(df[TITLE_PICTURE].dat);
+  const RGB *game_pal = palette_of(df, GAME_PALETTE);
+  BITMAP *picture = bitmap_of(df, TITLE_PICTURE);
   int failures = 0;
 
   if (bitmap_color_depth(shot) != 8) {

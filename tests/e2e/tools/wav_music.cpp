@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr int kRate = 44100;
-double seconds(long frames) { return static_cast<double>(frames) / kRate; }
-constexpr int kAmplify = 2;         // the game's XMP_PLAYER_AMP
-constexpr long kWindow = 1024;      // frames compared at once
-constexpr long kSearch = 3 * kRate; // frames either side a lost window is looked for
-constexpr long kLookAhead = 40;     // windows a stretch of mismatch may last
-constexpr int kLoud = 64;           // a sample this far from zero is sound
+constexpr int RATE = 44100;
+double seconds(long frames) { return static_cast<double>(frames) / RATE; }
+constexpr int AMPLIFY = 2;                // the game's XMP_PLAYER_AMP
+constexpr long WINDOW_FRAMES = 1024;      // frames compared at once
+constexpr long SEARCH_FRAMES = 3 * RATE;  // frames either side a lost window is looked for
+constexpr long LOOK_AHEAD = 40;           // windows a stretch of mismatch may last
+constexpr int LOUD = 64;                  // a sample this far from zero is sound
 
 // Stereo frames as interleaved signed samples.
 using Pcm = std::vector<int16_t>;
@@ -44,14 +44,14 @@ bool render_module(std::vector<unsigned char> &bytes, long frames, Pcm &out) {
   xmp_context ctx = xmp_create_context();
   if (!ctx) return false;
   if (xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(bytes.size())) != 0 ||
-      xmp_start_player(ctx, kRate, 0) != 0) {
+      xmp_start_player(ctx, RATE, 0) != 0) {
     xmp_free_context(ctx);
     return false;
   }
-  xmp_set_player(ctx, XMP_PLAYER_AMP, kAmplify);
+  xmp_set_player(ctx, XMP_PLAYER_AMP, AMPLIFY);
   out.assign(static_cast<size_t>(frames) * 2, 0);
-  for (long at = 0; at < frames; at += kWindow) {
-    const long n = std::min(kWindow, frames - at);
+  for (long at = 0; at < frames; at += WINDOW_FRAMES) {
+    const long n = std::min(WINDOW_FRAMES, frames - at);
     xmp_play_buffer(ctx, out.data() + at * 2, static_cast<int>(n * 4), 0);
   }
   xmp_end_player(ctx);
@@ -70,13 +70,13 @@ struct Walk {
   // The allowance is 1 % of the two windows' energy (rounding in the mixer
   // stays far below) plus a few units of noise a sample.
   bool matches(long c, long r) const {
-    if (r < 0 || r + kWindow > frames(ref) || c + kWindow > frames(cap)) return false;
+    if (r < 0 || r + WINDOW_FRAMES > frames(ref) || c + WINDOW_FRAMES > frames(cap)) return false;
     const int16_t *x = cap.data() + c * 2, *y = ref.data() + r * 2;
     double energy = 0.0;
-    for (long i = 0; i < kWindow * 2; i++) energy += x[i] * double(x[i]) + gain * gain * y[i] * double(y[i]);
-    const double allowed = 0.01 * energy + kWindow * 2 * 16.0;
+    for (long i = 0; i < WINDOW_FRAMES * 2; i++) energy += x[i] * double(x[i]) + gain * gain * y[i] * double(y[i]);
+    const double allowed = 0.01 * energy + WINDOW_FRAMES * 2 * 16.0;
     double err = 0.0;
-    for (long i = 0; i < kWindow * 2 && err <= allowed; i++) {
+    for (long i = 0; i < WINDOW_FRAMES * 2 && err <= allowed; i++) {
       const double d = x[i] - gain * y[i];
       err += d * d;
     }
@@ -86,7 +86,7 @@ struct Walk {
   // The rendering's frame nearest `around` whose window the capture's
   // window at c is, or -1.
   long find(long c, long around) const {
-    for (long step = 0; step <= kSearch; step++) {
+    for (long step = 0; step <= SEARCH_FRAMES; step++) {
       if (matches(c, around - step)) return around - step;
       if (step && matches(c, around + step)) return around + step;
     }
@@ -96,13 +96,13 @@ struct Walk {
 
 long first_loud(const Pcm &p) {
   for (size_t i = 0; i < p.size(); i++)
-    if (std::abs(p[i]) > kLoud) return static_cast<long>(i / 2);
+    if (std::abs(p[i]) > LOUD) return static_cast<long>(i / 2);
   return -1;
 }
 
 long last_loud(const Pcm &p) {
   for (size_t i = p.size(); i-- > 0;)
-    if (std::abs(p[i]) > kLoud) return static_cast<long>(i / 2);
+    if (std::abs(p[i]) > LOUD) return static_cast<long>(i / 2);
   return -1;
 }
 
@@ -113,9 +113,9 @@ int cmd_wav_music(int argc, char **argv) {
   int channels = 0, rate = 0;
   FILE *f = wav_open_data(argv[0], &channels, &rate);
   if (!f) return 2;
-  if (channels != 2 || rate != kRate) {
+  if (channels != 2 || rate != RATE) {
     fclose(f);
-    printf("FAIL: want 16-bit stereo at %d Hz, found %d channels at %d Hz\n", kRate, channels, rate);
+    printf("FAIL: want 16-bit stereo at %d Hz, found %d channels at %d Hz\n", RATE, channels, rate);
     return 2;
   }
   Pcm cap;
@@ -131,12 +131,12 @@ int cmd_wav_music(int argc, char **argv) {
     return 2;
   }
   const long start = first_loud(cap), end = last_loud(cap);
-  if (start < 0 || end - start < 4 * kWindow) {
+  if (start < 0 || end - start < 4 * WINDOW_FRAMES) {
     printf("FAIL: the capture holds no music\n");
     return 1;
   }
   Pcm ref;
-  const long ref_frames = end - start + 20L * kRate;
+  const long ref_frames = end - start + 20L * RATE;
   if (!render_module(bytes, ref_frames, ref)) {
     printf("FAIL: libxmp cannot play %s\n", argv[1]);
     return 2;
@@ -146,11 +146,11 @@ int cmd_wav_music(int argc, char **argv) {
   // first seconds best correlate with the capture's first loud window, and
   // the level factor between the two there.
   Walk walk{cap, ref};
-  const long probe = 4 * kWindow;
+  const long probe = 4 * WINDOW_FRAMES;
   long best_r = -1;
   double best = 0.0;
   const long rs = first_loud(ref);
-  for (long r = std::max(0L, rs - kRate); r < rs + 2L * kRate && r + probe < ref_frames; r++) {
+  for (long r = std::max(0L, rs - RATE); r < rs + 2L * RATE && r + probe < ref_frames; r++) {
     double xy = 0, yy = 0, xx = 0;
     const int16_t *x = cap.data() + start * 2, *y = ref.data() + r * 2;
     for (long i = 0; i < probe * 2; i += 2) {
@@ -174,16 +174,16 @@ int cmd_wav_music(int argc, char **argv) {
 
   int repeats = 0, drops = 0, garbled = 0;
   long offset = start - best_r;  // capture frame minus rendering frame
-  const long last = end - kWindow;  // the music's last whole window
-  for (long c = start; c <= last; c += kWindow) {
+  const long last = end - WINDOW_FRAMES;  // the music's last whole window
+  for (long c = start; c <= last; c += WINDOW_FRAMES) {
     if (walk.matches(c, c - offset)) continue;
     // A mismatch: the first window within reach that matches again, at the
     // same place in the music or elsewhere, says what happened.
     long resumed = -1, at = -1;
-    for (long k = 1; k <= kLookAhead && c + k * kWindow <= last; k++) {
-      at = walk.find(c + k * kWindow, c + k * kWindow - offset);
+    for (long k = 1; k <= LOOK_AHEAD && c + k * WINDOW_FRAMES <= last; k++) {
+      at = walk.find(c + k * WINDOW_FRAMES, c + k * WINDOW_FRAMES - offset);
       if (at >= 0) {
-        resumed = c + k * kWindow;
+        resumed = c + k * WINDOW_FRAMES;
         break;
       }
     }
@@ -205,7 +205,7 @@ int cmd_wav_music(int argc, char **argv) {
       garbled++;
     }
     offset = resumed - at;
-    c = resumed - kWindow;
+    c = resumed - WINDOW_FRAMES;
   }
   printf("checked %.1f s of music\n", seconds(end - start));
   printf("repeats %d drops %d garbled %d\n", repeats, drops, garbled);
