@@ -20,7 +20,7 @@ if [ ! -f "$asan_dir/CMakeCache.txt" ]; then
   if command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1; then
     compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
   fi
-  cmake -S "$root_dir" -B "$asan_dir" -DSKARN_SANITIZE=ON -DSKARN_BENCH=OFF \
+  cmake -S "$root_dir" -B "$asan_dir" -DSKARN_SANITIZE=ON -DSKARN_STRICT=ON -DSKARN_BENCH=OFF \
     "${compilers[@]}" </dev/null
 fi
 cmake --build "$asan_dir" -j "$(nproc 2>/dev/null || echo 2)" </dev/null
