@@ -59,7 +59,7 @@ constexpr int RING_FRAMES = 32768;               // the stream's whole sample
 constexpr int LEAD_FRAMES = RING_FRAMES - 4096;  // rendered ahead of the mixer
 constexpr int START_FRAMES = 2048;               // a start is heard after 46 ms
 constexpr int CHUNK_FRAMES = 4096;               // rendered at once
-constexpr int REFILL_MS = 10;
+constexpr int REFILL_MS = 40;  // 610 ms or more stay queued
 // libxmp scales each channel well below full scale; doubling its output
 // brings a full mix near full scale. The theme is mixed for this setting.
 constexpr int AMPLIFY = 2;
@@ -252,7 +252,7 @@ void refill_stream_locked() {
   }
 }
 
-// The refill thread: tops the stream up every few milliseconds and starts a
+// The refill thread: tops the stream up every 40 ms (at once after a start) and starts a
 // module whose trial has passed.
 void refill_loop() {
   std::unique_lock<std::mutex> hold(guard);
@@ -368,6 +368,8 @@ void play_mod(Module *mod, int loop) {
   looping = loop != 0;
   if (mod->ctx) start_locked(mod);
   else waiting_for_trial = mod->trial > 0;
+  // The start is rendered now, not at the thread's next round.
+  wake_refiller.notify_all();
 }
 
 void stop_mod() {

@@ -1,6 +1,7 @@
 // One frame of the game: composed in the back buffer `s`, then copied to the
-// screen in one piece so the player never sees half a frame. The game loop
-// calls draw_screen once per pass; it reads the state and never changes it.
+// screen (where it changed) in one go, so the player never sees half a frame.
+// The game loop calls draw_screen once per pass; it reads the state and never
+// changes it.
 // The flame and the spinning of intact rocks follow retrace_count, not ticks.
 #include <cstdio>
 
@@ -108,5 +109,5 @@ void draw_screen() {
   if (bullet_flag != 0) draw_centred(sprite_of(data, BULLET), x_bullet, y_bullet);
   draw_overlay();
   draw_status();
-  blit(s, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+  present_changes(s);
 }

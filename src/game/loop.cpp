@@ -2,8 +2,12 @@
 // ticks, the end of the game, the quit question, the pause and the F-keys.
 // The start-game menu calls play_game; the library's timer thread calls
 // game_timer.
+#include <semaphore.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "game/game.h"
 #include "records/records.h"
@@ -19,8 +23,35 @@ constexpr int QUIT_Y = 240;
 // the copy to the window costs the game and the X server. Every due tick
 // still runs; a frame always shows all of them.
 using FrameClock = std::chrono::steady_clock;
+constexpr long TICK_WAIT_NS = 20000000;  // two ticks
 constexpr FrameClock::duration FRAME_PERIOD = std::chrono::microseconds(1000000 / 60);
 FrameClock::time_point last_frame;
+
+// Posted by the timer callback when a tick falls due, so a pass with nothing
+// to do sleeps until then instead of waking every millisecond to look. The
+// count is kept near zero: the callback posts only while it is zero.
+sem_t tick_due;
+bool tick_due_ready = sem_init(&tick_due, 0, 0) == 0;
+
+// Sleeps until a tick is due (or the program is to close). Each wait is
+// bounded, so a missed post costs at most one short wait.
+void wait_for_tick() {
+  while (game_time.load() <= 0 && !quit_requested()) {
+    if (!tick_due_ready) {
+      rest(1);
+      continue;
+    }
+    timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += TICK_WAIT_NS;
+    if (until.tv_nsec >= 1000000000L) {
+      until.tv_sec++;
+      until.tv_nsec -= 1000000000L;
+    }
+    while (sem_clockwait(&tick_due, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
+    }
+  }
+}
 
 // Waits for a key in the buffer without burning a core, then reads it; 0
 // when the program is to close instead.
@@ -42,7 +73,11 @@ void draw_pause_texts() {
 
 }  // namespace
 
-void game_timer() { game_time++; }
+void game_timer() {
+  game_time++;
+  int posted = 0;
+  if (tick_due_ready && sem_getvalue(&tick_due, &posted) == 0 && posted <= 0) sem_post(&tick_due);
+}
 
 void run_due_ticks() {
   // No upper bound and no look at health: every due tick runs before the
@@ -96,7 +131,7 @@ int game_pass() {
   // With no tick due the frame would be the one already on the screen:
   // drawing and presenting it again only cost the game and the X server a
   // core, so the pass waits for the timer instead.
-  while (game_time.load() <= 0 && !quit_requested()) rest(1);
+  wait_for_tick();
   poll_keys();
   poll_joystick();
   run_due_ticks();

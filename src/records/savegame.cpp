@@ -83,6 +83,7 @@ void take_game_name(const char *path) {
 }
 
 void SaveGame() {
+  const RelaxedWaits dialogs;
   keep_screen();
   if (working_folder_gone()) {
     tell(TXT_SAVE_FAILED);
@@ -105,6 +106,7 @@ void SaveGame() {
 }
 
 void LoadGame() {
+  const RelaxedWaits dialogs;
   keep_screen();
   if (working_folder_gone()) {
     tell(TXT_OPEN_FAILED);

@@ -1,6 +1,7 @@
 // Shared helpers of every subsystem: random numbers, the fatal error, the
 // file test, the screenshot, and the globals the whole program shares.
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,7 +74,18 @@ void poll_keys() {
   if (keyboard_needs_poll()) poll_keyboard();
 }
 
+RelaxedWaits::RelaxedWaits() : was_(prctl(PR_GET_TIMERSLACK)) {
+  prctl(PR_SET_TIMERSLACK, RELAXED_TIMER_SLACK_NS);
+}
+
+RelaxedWaits::~RelaxedWaits() {
+  if (was_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(was_));
+}
+
 void poll_rest() {
-  rest(1);
+  // The library reads the mouse and the keys every 10 ms; looking twice in
+  // that time misses nothing, and a waiting screen wakes 200 times a second
+  // rather than 1000.
+  rest(POLL_REST_MS);
   poll_keys();
 }

@@ -28,9 +28,19 @@ int main(int argc, char *argv[]) {
   xwin_set_window_name("skarn", "Skarnovellarium");
 #endif
   hold_quit_signals();
+  // The library's background thread (input, sound mixing) wakes every
+  // millisecond to see whether its 10-ms turn has come. It inherits the
+  // timer slack it is made with, which lets the kernel gather those
+  // wake-ups: a third as many, the same turns, nothing a player notices.
+  // Threads made later (the timer's among them) keep the usual precision.
+  int started;
+  {
+    const RelaxedWaits library_thread;
+    started = allegro_init();
+  }
   // Without a display the library does not come up, and the input drivers
   // would then crash; stop with a message instead.
-  if (allegro_init() != 0) {
+  if (started != 0) {
     allegro_message(MSG_NO_LIBRARY, allegro_error);
     return 1;
   }

@@ -45,6 +45,11 @@ int open_regular_file(const char *name, int access_mode);
 // The same as a stream for reading ("rb"), or null.
 FILE *open_regular_for_reading(const char *name);
 
+// Copies `frame` (a memory bitmap the size of the screen) to the screen, only
+// the places where it differs from what the screen shows: the same picture
+// as a whole blit, for a fraction of the cost on a desktop.
+void present_changes(BITMAP *frame);
+
 // Writes what the screen shows, with the current palette, to skarn25.pcx.
 // A file that cannot be written is skipped silently.
 void screenshot();
@@ -72,9 +77,29 @@ int check_catalogued(const DATAFILE *df, const CatalogueFile &file,
 // program through Error.
 void load_data_files();
 
-// Gives up the processor for about a millisecond between two polls of an
+// Gives up the processor for a few milliseconds between two polls of an
 // idle screen, so a menu waiting for the player does not burn a whole core.
+constexpr int POLL_REST_MS = 5;
 void poll_rest();
+
+// Timer slack lets the kernel gather a thread's short sleeps into fewer
+// wake-ups, each later by at most this much. The library's background thread
+// and its dialog loops sleep a millisecond at a time just to look again.
+constexpr unsigned long RELAXED_TIMER_SLACK_NS = 4000000;  // 4 ms
+
+// For as long as it lives, the calling thread's sleeps take the relaxed
+// slack: around the library's file selector and alerts, whose loop would
+// otherwise wake a thousand times a second while the player reads.
+class RelaxedWaits {
+ public:
+  RelaxedWaits();
+  ~RelaxedWaits();
+  RelaxedWaits(const RelaxedWaits &) = delete;
+  RelaxedWaits &operator=(const RelaxedWaits &) = delete;
+
+ private:
+  int was_;
+};
 
 // Brings key[] up to date where the keyboard driver needs polling for it.
 void poll_keys();
