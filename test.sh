@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Sets the machine up (every missing Debian package the tests use, the
-# player's too), builds everything into build/ and runs every test there:
-# the headless unit tests, the unit tests that need a graphics mode, the
-# end-to-end tests that drive the real game, and the fuzzing harnesses over
-# their seed corpora. Then builds the whole tree again into build-asan/ with
-# AddressSanitizer and UndefinedBehaviorSanitizer (with Clang when it is
-# there, which also makes the harnesses libFuzzer programs given a short
-# fuzzing run each) and runs the same tests there. Extra arguments go to
-# both ctest runs (for example: bash test.sh -L e2e). Exits non-zero when
-# anything fails.
+# player's too) and builds everything into build/: the headless unit tests,
+# the unit tests that need a graphics mode, the end-to-end tests that drive
+# the real game, and the fuzzing harnesses over their seed corpora. Then
+# builds the whole tree again into build-asan/ with AddressSanitizer and
+# UndefinedBehaviorSanitizer (with Clang when it is there, which also makes
+# the harnesses libFuzzer programs given a short fuzzing run each), and runs
+# every test of both trees. Extra arguments go to ctest (for example:
+# bash test.sh -L e2e). Exits non-zero when anything fails.
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -27,12 +26,18 @@ cmake --build "$asan_dir" -j "$(nproc 2>/dev/null || echo 2)" </dev/null
 
 # The tests start their own virtual X servers; a display inherited from the
 # caller is neither needed nor touched.
-# Tests run side by side (most wait on the game); those that measure time or
-# share something carry RUN_SERIAL or RESOURCE_LOCK in their CMakeLists.
-ctest_jobs=(-j "${SKARN_TEST_JOBS:-4}")
-status=0
-echo "==== tests in build/"
-ctest --test-dir "$root_dir/build" --output-on-failure "${ctest_jobs[@]}" "$@" </dev/null || status=1
-echo "==== the same tests in build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
-ctest --test-dir "$asan_dir" --output-on-failure "${ctest_jobs[@]}" "$@" </dev/null || status=1
-exit $status
+# Both trees' tests run in one ctest, side by side (most of them wait on the
+# game), so the long ones of each overlap and the locks hold across both:
+# tests that measure time or share something carry RUN_SERIAL or
+# RESOURCE_LOCK in their CMakeLists. The tests keep their names in both
+# trees; ctest numbers build/'s first and build-asan/'s after them, and a
+# failure's output names its tree in every path.
+# The joint list lives in build-asan/both/, where ctest also keeps each
+# test's last duration and starts the longest first on the next run.
+both=$asan_dir/both
+mkdir -p "$both"
+printf 'subdirs("%s")\nsubdirs("%s")\n' "$root_dir/build" "$asan_dir" >"$both/CTestTestfile.cmake"
+plain_count=$(ctest --test-dir "$root_dir/build" -N </dev/null | sed -n 's/^Total Tests: //p')
+echo "==== tests in build/ (numbered 1 to $plain_count) and, after them, the same tests in"
+echo "==== build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
+ctest --test-dir "$both" --output-on-failure -j "${SKARN_TEST_JOBS:-6}" "$@" </dev/null

@@ -26,14 +26,15 @@ player_packages=(
 # xdpyinfo, ImageMagick, sox, the ALSA tools); the install tests' validators
 # and manual-page reader, and the libXpm headers their icon checks read the
 # window icon with; Clang with its sanitizer and libFuzzer runtimes for the
-# sanitizer build and the fuzzers, Valgrind for the leak check; Google
+# sanitizer build and the fuzzers (and LLVM's tools, whose symbolizer names
+# the functions in a sanitizer's report), Valgrind for the leak check; Google
 # Benchmark for bench/run.sh; and what the Debian package is made and
 # checked with (file for dpkg-shlibdeps, lintian).
 test_packages=(
   libgtest-dev
   xvfb xdotool x11-utils imagemagick sox alsa-utils
   desktop-file-utils appstream man-db libxpm-dev
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-14-dev llvm-14 valgrind
   libbenchmark-dev
   file lintian
 )
@@ -83,7 +84,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   done
   cat "$errors" >&2
   rm -f "$errors"
-  "${apt_get[@]}" install -y \
+  # Only what these packages need to work: what they merely recommend (a
+  # second set of fonts, Ghostscript, a debugger, Python...) would double
+  # the download, and nothing here uses it.
+  "${apt_get[@]}" install -y --no-install-recommends \
     -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold \
     "${missing[@]}" </dev/null
 fi
