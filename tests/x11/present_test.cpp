@@ -96,8 +96,8 @@ TEST_P(PresentTest, TheScreenHoldsTheFrameExactlyAfterwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PresentTest, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<PresentCase> &info) {
-                           return "Case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<PresentCase> &param) {
+                           return "Case" + std::to_string(param.index);
                          });
 
 }  // namespace
