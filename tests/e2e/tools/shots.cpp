@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -289,24 +290,32 @@ int cmd_x_shot(int argc, char **argv) {
   }
   BITMAP *out = blank(W, H);
   int far = 0;
+  // A screen holds a few dozen colours: each is matched against the palette
+  // once, not once per pixel (that took a fifth of a second a capture).
+  std::unordered_map<int, std::pair<int, int>> nearest;  // colour: index, distance
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++) {
       int c[3];
       for (int k = 0; k < 3; k++)  // of two bytes, the high one comes first
         c[k] = px[((static_cast<size_t>(y) * W + x) * 3 + k) * bytes];
-      int best = 0, best_d = 1 << 30;
-      for (int i = 0; i < 256; i++) {
-        const int dr = c[0] - rgb8[i][0], dg = c[1] - rgb8[i][1], db = c[2] - rgb8[i][2];
-        const int d = dr * dr + dg * dg + db * db;
-        if (d < best_d) {
-          best_d = d;
-          best = i;
+      const int colour = c[0] << 16 | c[1] << 8 | c[2];
+      auto found = nearest.find(colour);
+      if (found == nearest.end()) {
+        int best = 0, best_d = 1 << 30;
+        for (int i = 0; i < 256; i++) {
+          const int dr = c[0] - rgb8[i][0], dg = c[1] - rgb8[i][1], db = c[2] - rgb8[i][2];
+          const int d = dr * dr + dg * dg + db * db;
+          if (d < best_d) {
+            best_d = d;
+            best = i;
+          }
         }
+        found = nearest.emplace(colour, std::make_pair(best, best_d)).first;
       }
       // Farther than the rounding of 6 bits allows: not the game palette
       // (a fade in progress, for one).
-      if (best_d > 3 * 6 * 6) far++;
-      putpixel(out, x, y, best);
+      if (found->second.second > 3 * 6 * 6) far++;
+      putpixel(out, x, y, found->second.first);
     }
   save_pcx(argv[1], out, const_cast<RGB *>(pal));
   destroy_bitmap(out);
