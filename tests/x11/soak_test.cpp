@@ -112,14 +112,17 @@ void hold_random_controls(std::mt19937 &rng) {
 }
 
 // Frames go to a memory bitmap standing in for the screen while the soak
-// runs, so it measures the game's drawing and not the X server's; the real
-// screen, the sound setting and the controls are put back however it ends.
+// runs, so it measures the game's drawing and not the X server's; they are
+// drawn the way a game draws them (the overlay prepared once, as play_game
+// does). The real screen, the sound setting and the controls are put back
+// however it ends.
 struct SoakStage {
   BITMAP *real_screen = screen;
   int saved_sound_on = sound_on;
   SoakStage() {
     screen = create_bitmap(SCREEN_W, SCREEN_H);
     if (!s) s = create_bitmap(SCREEN_W, SCREEN_H);
+    prepare_frame();
     sound_on = 0;
   }
   ~SoakStage() {
