@@ -4,7 +4,7 @@
 #   bash scripts/check_doc_paths.sh [DOC...]   (default: docs/architecture.md)
 # A name with a folder in it must exist as written (from the top, or from
 # src/ for an include name such as "game/game.h"); a bare file name must be
-# some tracked file's name; a bare name in the Tests section must be the stem
+# some file's name in the tree; a bare name in the Tests section must be the stem
 # of a test, benchmark or harness file. Files the build or the game makes
 # (data files, icons, the table, saved games, screenshots, build/ and ~/)
 # are not looked for. Prints each missing name; exit status 1 if any.
@@ -13,7 +13,13 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 [ $# -gt 0 ] || set -- docs/architecture.md
 
 made_by_build='^(skarn2\.dat|graphics\.dat|sounds\.dat|skarn25\.hsc|skarn25\.pcx|skarn_icon_xpm\.cpp|skarn-SIZE\.png|\*\.svg|sounds\.dat#THEME)$'
-tracked=$(git ls-files)
+# The files of the tree: git's list in a clone; elsewhere (an unpacked
+# archive, a machine without git) every file outside the build folders.
+if command -v git >/dev/null 2>&1 && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  tracked=$(git ls-files)
+else
+  tracked=$(find . \( -name .git -o -name 'build*' \) -prune -o -type f -print | sed 's|^\./||')
+fi
 missing=0
 
 miss() { echo "$1: missing: $2"; missing=1; }
