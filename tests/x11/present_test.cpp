@@ -87,6 +87,9 @@ class PresentTest : public ::testing::TestWithParam<PresentCase> {};
 
 TEST_P(PresentTest, TheScreenHoldsTheFrameExactlyAfterwards) {
   ASSERT_EQ(bitmap_color_depth(screen), 8);
+  // The window's screen, not a memory bitmap: only there are the changed
+  // parts sent alone.
+  ASSERT_FALSE(is_memory_bitmap(screen));
   BITMAP *frame = create_bitmap(SCREEN_W, SCREEN_H);
   ASSERT_NE(frame, nullptr);
   GetParam().arrange(frame);
