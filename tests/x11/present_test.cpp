@@ -90,6 +90,7 @@ TEST_P(PresentTest, TheScreenHoldsTheFrameExactlyAfterwards) {
   // The window's screen, not a memory bitmap: only there are the changed
   // parts sent alone.
   ASSERT_FALSE(is_memory_bitmap(screen));
+  ASSERT_TRUE(is_linear_bitmap(screen));
   BITMAP *frame = create_bitmap(SCREEN_W, SCREEN_H);
   ASSERT_NE(frame, nullptr);
   GetParam().arrange(frame);
