@@ -21,6 +21,7 @@ char text2[256];
 int Random(int n) { return rand() % n; }
 
 void Error(const char *msg) {
+  unfit_window();
   allegro_exit();
   printf("Error: %s\n", msg);
   fflush(stdout);

@@ -56,6 +56,7 @@ int main(int argc, char *argv[]) {
   }
   set_window_title("Skarnovellarium");
   watch_desktop();
+  fit_window();
 
   if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
     allegro_message(MSG_JOYSTICK, allegro_error);
@@ -104,6 +105,7 @@ int main(int argc, char *argv[]) {
   stop_mod();
   destroy_explosions();
   release_frame();
+  unfit_window();
   set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
   unload_datafile(data);
   unload_datafile(graphics);

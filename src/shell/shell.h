@@ -118,3 +118,13 @@ int quit_requested();
 // running game pauses on it.
 int take_focus_loss();
 void forget_focus_loss();
+
+// The window on the desktop (src/shell/scaled_window.cpp). fit_window, once
+// the 640 x 480 window is open, makes it open at the largest whole multiple
+// of the picture that fits the desktop, resizable, with F11 and Alt+Enter
+// toggling fullscreen; the picture stays sharp and the screen, SCREEN_W and
+// SCREEN_H stay 640 x 480. unfit_window gives the window back to the library
+// before it is closed (shutdown, Error); both do nothing where there is no
+// X11 window.
+void fit_window();
+void unfit_window();

@@ -149,11 +149,28 @@ e2e_window_count() {
   timeout 5 xdotool search --name "^$E2E_WINDOW_NAME\$" 2>/dev/null | wc -l
 }
 
-# Mouse at game coordinates (the window's own, whatever its place on the root).
-e2e_move() { xt_move "$E2E_WIN" "$1" "$2"; }
+# Where the game's 640 x 480 picture shows in its window: at E2E_SCALE times
+# its size with its top-left at E2E_PIC_X, E2E_PIC_Y (a test of a bigger
+# window sets them); everything below speaks in game coordinates.
+E2E_SCALE=1
+E2E_PIC_X=0
+E2E_PIC_Y=0
+# The window point over the middle of game pixel $1 $2.
+e2e_window_point() {
+  echo $((E2E_PIC_X + $1 * E2E_SCALE + E2E_SCALE / 2)) $((E2E_PIC_Y + $2 * E2E_SCALE + E2E_SCALE / 2))
+}
+
+# Mouse at game coordinates (whatever the window's place on the root).
+e2e_move() {
+  # shellcheck disable=SC2046
+  xt_move "$E2E_WIN" $(e2e_window_point "$1" "$2")
+}
 
 # A whole click, pressed and released over the same point.
-e2e_click() { xt_click "$E2E_WIN" "$1" "$2"; }
+e2e_click() {
+  # shellcheck disable=SC2046
+  xt_click "$E2E_WIN" $(e2e_window_point "$1" "$2")
+}
 
 # Holds a key across several game frames: the game reads key[] state, which
 # a synthetic tap is too short to set.

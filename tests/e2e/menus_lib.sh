@@ -14,8 +14,16 @@ E2E_PARK_X=620
 E2E_PARK_Y=350
 
 # X capture of the window to $E2E_TMP/$1.pcx; fails while the palette fades.
+# A window showing the picture bigger or elsewhere than at its top-left (see
+# E2E_SCALE in lib.sh) must show it sharp, every game pixel a block of one
+# colour, with black around it; the capture is then of the picture at 1x.
 e2e_xshot() {
   timeout 10 import -window "$E2E_WIN" -depth 8 "ppm:$E2E_TMP/$1.ppm" 2>/dev/null || return 1
+  if [ "$E2E_SCALE$E2E_PIC_X$E2E_PIC_Y" != 100 ]; then
+    "$E2E_TOOL" x-unscale "$E2E_TMP/$1.ppm" "$E2E_TMP/$1.1x.ppm" "$E2E_SCALE" "$E2E_PIC_X" \
+      "$E2E_PIC_Y" >"$E2E_TMP/$1.unscale" || { rm -f "$E2E_TMP/$1.ppm"; return 1; }
+    mv "$E2E_TMP/$1.1x.ppm" "$E2E_TMP/$1.ppm"
+  fi
   "$E2E_TOOL" x-shot "$E2E_TMP/$1.ppm" "$E2E_TMP/$1.pcx" "$E2E_DAT" >/dev/null
   local rc=$?
   rm -f "$E2E_TMP/$1.ppm"

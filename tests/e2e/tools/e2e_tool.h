@@ -66,3 +66,13 @@ int cmd_wm_close(int argc, char **argv);
 // and SIGINT blocked, so one sent right after the start is kept pending for
 // the program's own handlers rather than ending it before its main runs.
 int cmd_held_signals(int argc, char **argv);
+
+// The scaled window (window.cpp). x-unscale WINDOW.ppm OUT.ppm SCALE X Y: an
+// X capture of the whole window must show the 640 x 480 picture at SCALE with
+// its top-left at X, Y (every SCALE x SCALE block one colour) and black
+// everywhere else; OUT.ppm gets the picture at 1x (for x-shot). x-send WINDOW
+// EVENT...: sends the window key presses and releases ("F11", "alt+Return")
+// and focus changes with XSendEvent, which is all a headless Wayland
+// compositor's X server takes.
+int cmd_x_unscale(int argc, char **argv);
+int cmd_x_send(int argc, char **argv);

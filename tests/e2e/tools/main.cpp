@@ -40,6 +40,8 @@ const Command commands[] = {
     {"held-signals", cmd_held_signals, "held-signals PROGRAM [ARGS...]"},
     {"wav-music", cmd_wav_music, "wav-music CAPTURE.wav MODULE"},
     {"mod-seconds", cmd_mod_seconds, "mod-seconds MODULE"},
+    {"x-unscale", cmd_x_unscale, "x-unscale WINDOW.ppm OUT.ppm SCALE X Y"},
+    {"x-send", cmd_x_send, "x-send WINDOW (KEYSYM | alt+KEYSYM | focus-out | focus-in)..."},
 };
 
 void usage() {

@@ -1,0 +1,150 @@
+// The game's window at any size: an X capture of the whole window taken
+// apart into the 640 x 480 picture it must show (every game pixel a square
+// block of one colour, black around it), and the events a Wayland
+// compositor's X server takes only from XSendEvent (keys, focus).
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e_tool.h"
+
+namespace {
+
+constexpr int W = 640, H = 480;
+
+bool parse(const char *s, long &v) {
+  char *end = nullptr;
+  v = strtol(s, &end, 0);
+  return end && end != s && *end == '\0';
+}
+
+struct Ppm {
+  int w = 0, h = 0, bytes = 1;
+  std::vector<unsigned char> px;
+  // The pixel's colour, 8 bits a channel.
+  unsigned colour(int x, int y) const {
+    const size_t at = (static_cast<size_t>(y) * w + x) * 3 * bytes;
+    return px[at] << 16 | px[at + bytes] << 8 | px[at + 2 * bytes];
+  }
+};
+
+bool read_ppm(const char *path, Ppm &p) {
+  FILE *f = fopen(path, "rb");
+  if (!f) {
+    printf("FAIL: cannot open %s\n", path);
+    return false;
+  }
+  int maxval = 0;
+  bool ok = fscanf(f, "P6 %d %d %d", &p.w, &p.h, &maxval) == 3 && fgetc(f) != EOF && p.w > 0 &&
+            p.h > 0 && (maxval == 255 || maxval == 65535);
+  if (ok) {
+    p.bytes = maxval > 255 ? 2 : 1;
+    p.px.resize(static_cast<size_t>(p.w) * p.h * 3 * p.bytes);
+    ok = fread(p.px.data(), 1, p.px.size(), f) == p.px.size();
+  }
+  fclose(f);
+  if (!ok) printf("FAIL: %s is not a whole binary PPM\n", path);
+  return ok;
+}
+
+}  // namespace
+
+int cmd_x_unscale(int argc, char **argv) {
+  long s = 0, ox = 0, oy = 0;
+  if (argc != 5 || !parse(argv[2], s) || !parse(argv[3], ox) || !parse(argv[4], oy) || s < 1)
+    return 2;
+  Ppm in;
+  if (!read_ppm(argv[0], in)) return 1;
+  const int scale = static_cast<int>(s), x0 = static_cast<int>(ox), y0 = static_cast<int>(oy);
+  if (x0 < 0 || y0 < 0 || x0 + W * scale > in.w || y0 + H * scale > in.h) {
+    printf("FAIL: a %d x %d window cannot hold the picture at %dx from %d,%d\n", in.w, in.h, scale,
+           x0, y0);
+    return 1;
+  }
+  long border = 0, split = 0;
+  for (int y = 0; y < in.h; y++)
+    for (int x = 0; x < in.w; x++) {
+      const bool inside = x >= x0 && x < x0 + W * scale && y >= y0 && y < y0 + H * scale;
+      if (!inside) {
+        if (in.colour(x, y) != 0 && border++ == 0) printf("border pixel %d,%d is not black\n", x, y);
+        continue;
+      }
+      // Each pixel against its block's top-left one.
+      const int bx = x0 + (x - x0) / scale * scale, by = y0 + (y - y0) / scale * scale;
+      if (in.colour(x, y) != in.colour(bx, by) && split++ == 0)
+        printf("pixel %d,%d differs from its block at %d,%d\n", x, y, bx, by);
+    }
+  if (border || split) {
+    printf("FAIL: %ld border pixels not black, %ld pixels unlike their block\n", border, split);
+    return 1;
+  }
+  FILE *out = fopen(argv[1], "wb");
+  if (!out) {
+    printf("FAIL: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  fprintf(out, "P6\n%d %d\n255\n", W, H);
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) {
+      const unsigned c = in.colour(x0 + x * scale, y0 + y * scale);
+      const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16),
+                                    static_cast<unsigned char>(c >> 8),
+                                    static_cast<unsigned char>(c)};
+      fwrite(rgb, 1, 3, out);
+    }
+  const bool written = fclose(out) == 0;
+  if (!written) printf("FAIL: cannot write %s\n", argv[1]);
+  return written ? 0 : 1;
+}
+
+int cmd_x_send(int argc, char **argv) {
+  long win = 0;
+  if (argc < 2 || !parse(argv[0], win) || win == 0) return 2;
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) {
+    fprintf(stderr, "x-send: cannot open the display\n");
+    return 2;
+  }
+  const Window w = static_cast<Window>(win);
+  const Window root = DefaultRootWindow(d);
+  int rc = 0;
+  for (int i = 1; i < argc && rc == 0; i++) {
+    XEvent ev = {};
+    const std::string what = argv[i];
+    if (what == "focus-out" || what == "focus-in") {
+      ev.xfocus.type = what == "focus-out" ? FocusOut : FocusIn;
+      ev.xfocus.window = w;
+      ev.xfocus.mode = NotifyNormal;
+      ev.xfocus.detail = NotifyNonlinear;
+      rc = XSendEvent(d, w, True, FocusChangeMask, &ev) ? 0 : 1;
+      continue;
+    }
+    // A key: [alt+]KEYSYM, pressed and released.
+    const bool alt = what.rfind("alt+", 0) == 0;
+    const KeySym sym = XStringToKeysym(what.c_str() + (alt ? 4 : 0));
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (code == 0) {
+      fprintf(stderr, "x-send: no key %s\n", argv[i]);
+      rc = 2;
+      break;
+    }
+    ev.xkey.window = w;
+    ev.xkey.root = root;
+    ev.xkey.subwindow = None;
+    ev.xkey.time = CurrentTime;
+    ev.xkey.same_screen = True;
+    ev.xkey.keycode = code;
+    ev.xkey.state = alt ? Mod1Mask : 0;
+    for (int type : {KeyPress, KeyRelease}) {
+      ev.xkey.type = type;
+      if (!XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev)) rc = 1;
+    }
+  }
+  XSync(d, False);
+  XCloseDisplay(d);
+  return rc;
+}
