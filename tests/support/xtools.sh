@@ -10,6 +10,7 @@
 # means (xt_start_xvfb returns non-zero and leaves the server's log behind).
 
 XT_SCREEN=1024x768x24
+XT_XVFB_OPTIONS=()  # more of Xvfb's options (-extension NAME, say)
 XT_XVFB_PID=
 
 xt_now() { date +%s.%N; }
@@ -44,7 +45,7 @@ xt_stop_pid() {
 xt_start_xvfb() {
   local dir=$1 fdfile=$1/display i
   : >"$fdfile"
-  Xvfb -displayfd 3 -noreset -screen 0 "$XT_SCREEN" -nolisten tcp \
+  Xvfb -displayfd 3 -noreset -screen 0 "$XT_SCREEN" -nolisten tcp "${XT_XVFB_OPTIONS[@]}" \
     3>"$fdfile" </dev/null >"$dir/xvfb.log" 2>&1 &
   XT_XVFB_PID=$!
   for i in $(seq 1 200); do

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The window fits the desktop: it opens at the largest whole multiple of the
+# 640 x 480 picture that fits the screen (no window manager here), the
+# picture is sharp at every size (each game pixel a block of one colour,
+# black around it, the same picture as at 1x), the mouse works at the scaled
+# places, F11 and Alt+Enter toggle fullscreen on any screen (a dialog open
+# too) without reaching the game, and the window can be resized.
+#
+#   window_fit.sh size SCREEN SCALE  the screen WxH gives a window SCALE times
+#                                    the picture; its title and menu equal the
+#                                    1x ones, F10 writes the 1x screenshot, a
+#                                    click on "Start Game" starts a game
+#   window_fit.sh fullscreen         F11 and Alt+Enter in and out on 1920x1080,
+#                                    on the menu, in a pause, in the file selector
+#   window_fit.sh resize             resized on 3840x2160: 1500x1100 is 2x at
+#                                    110,70, 700x500 1x at 30,10; a click on the
+#                                    border is no click; never below 640x480
+#   window_fit.sh no-render          an X server without XRender: scaled by the
+#                                    game, as sharp
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/window_lib.sh"
+
+mode=${1:?size SCREEN SCALE, fullscreen, resize or no-render}
+e2e_need_tool
+
+# The game on a screen $1 (WxH) with the Xvfb options after it, up to its
+# window at the size $2 (WxH), the picture at its top-left at scale $3.
+launch_on() {
+  local screen=$1 size=$2 scale=$3
+  shift 3
+  XT_SCREEN=${screen}x24
+  XT_XVFB_OPTIONS=("$@")
+  e2e_start_xvfb
+  e2e_data_files_except
+  e2e_start_game
+  e2e_find_window 20
+  wait_window_size "$size" 10
+  picture_at "$scale" 0 0
+  e2e_log "window $size on $screen"
+}
+
+# The title at scale $1 equals the title at 1x (the same window made
+# 640x480), and so does F10's screenshot.
+title_as_at_1x() {
+  local s=$1
+  POINTER=$TITLE_POINTER e2e_wait_screen 10 title-big is_title
+  e2e_screenshot_title 10 $TITLE_POINTER
+  cp "$E2E_WORK/skarn25.pcx" "$E2E_TMP/f10-big.pcx"
+  resize_window 640 480
+  wait_window_size 640x480
+  picture_at 1 0 0
+  POINTER=$TITLE_POINTER e2e_wait_screen 10 title-1x is_title
+  e2e_screenshot_title 10 $TITLE_POINTER
+  cmp "$E2E_TMP/f10-big.pcx" "$E2E_WORK/skarn25.pcx" ||
+    e2e_fail "F10 at ${s}x wrote another picture than at 1x"
+  local differ
+  differ=$("$E2E_TOOL" diff "$E2E_TMP/title-big.pcx" "$E2E_TMP/title-1x.pcx")
+  [ "$differ" = 0 ] || e2e_fail "the title at ${s}x differs from 1x in $differ pixels"
+  resize_window $((640 * s)) $((480 * s))
+  wait_window_size $((640 * s))x$((480 * s))
+  picture_at "$s" 0 0
+}
+
+# The start-game menu at scale $1 (reached by a click at the scaled place)
+# equals the menu at 1x.
+menu_as_at_1x() {
+  local s=$1 differ
+  e2e_title_to_menu
+  cp "$E2E_TMP/menu.pcx" "$E2E_TMP/menu-big.pcx"
+  resize_window 640 480
+  wait_window_size 640x480
+  picture_at 1 0 0
+  e2e_wait_screen 5 menu-1x is_menu
+  differ=$("$E2E_TOOL" diff "$E2E_TMP/menu-big.pcx" "$E2E_TMP/menu-1x.pcx")
+  [ "$differ" = 0 ] || e2e_fail "the menu at ${s}x differs from 1x in $differ pixels"
+  resize_window $((640 * s)) $((480 * s))
+  wait_window_size $((640 * s))x$((480 * s))
+  picture_at "$s" 0 0
+  e2e_wait_screen 5 menu-again is_menu
+}
+
+# Toggles fullscreen with key $1: the window becomes $2 (WxH) with its
+# top-left at $3 (X,Y), the picture at scale $4 at $5, $6 in it, and the
+# screen passes check $7 there.
+toggle_to() {
+  local key=$1 size=$2 place=$3 check=$7
+  window_key "$key"
+  wait_window_size "$size"
+  [ "$(window_place)" = "$place" ] || e2e_fail "after $key the window is at $(window_place), not $place"
+  picture_at "$4" "$5" "$6"
+  e2e_wait_screen 5 "after-$key" "$check" "${@:8}"
+}
+
+case $mode in
+  size)
+    screen=${2:?SCREEN} s=${3:?SCALE}
+    launch_on "$screen" $((640 * s))x$((480 * s)) "$s"
+    if [ "$s" -gt 1 ]; then
+      title_as_at_1x "$s"
+      menu_as_at_1x "$s"
+    else
+      e2e_title_to_menu
+    fi
+    e2e_menu_to_game
+    e2e_quit_game quit
+    e2e_menu_to_exit
+    echo "ok: on $screen the window is ${s}x ($(window_size 2>/dev/null || true)); title, F10 and menu as at 1x; the scaled buttons work"
+    ;;
+
+  fullscreen)
+    launch_on 1920x1080 1280x960 2
+    e2e_title_to_menu
+    for key in F11 alt+Return; do
+      toggle_to "$key" 1920x1080 0,0 2 320 60 is_menu
+      toggle_to "$key" 1280x960 0,0 2 0 0 is_menu
+    done
+    # In a game: the pause stays a pause, fullscreen or not.
+    e2e_menu_to_game
+    e2e_pause_game paused
+    toggle_to F11 1920x1080 0,0 2 320 60 is_paused
+    toggle_to F11 1280x960 0,0 2 0 0 is_paused
+    e2e_resume_game
+    # The file selector over the game: the keys work there too, and Enter
+    # held with Alt is not the selector's OK; Esc still closes it (as with
+    # an alert, the game may then see Esc still down and ask to quit: no).
+    records_open_selector F6 "Load Game"
+    toggle_to alt+Return 1920x1080 0,0 2 320 60 is_selector "Load Game"
+    toggle_to F11 1280x960 0,0 2 0 0 is_selector "Load Game"
+    records_cancel_alert
+    e2e_quit_game quit
+    e2e_menu_to_exit
+    echo "ok: F11 and Alt+Enter toggled a 1920x1080 fullscreen (picture 2x at 320,60) on the menu, in a pause and in the file selector"
+    ;;
+
+  resize)
+    launch_on 3840x2160 2560x1920 4
+    POINTER=$TITLE_POINTER e2e_wait_screen 10 title-4x is_title
+    resize_window 1500 1100
+    wait_window_size 1500x1100
+    picture_at 2 110 70
+    e2e_title_to_menu
+    # A click on the black border left of "Start Game" is no click.
+    xt_click "$E2E_WIN" 60 $((70 + 155 * 2))
+    sleep 1
+    e2e_wait_screen 5 still-menu is_menu
+    resize_window 700 500
+    wait_window_size 700x500
+    picture_at 1 30 10
+    e2e_wait_screen 5 menu-700 is_menu
+    # Smaller than the picture: the window comes back to 640x480.
+    resize_window 600 400
+    wait_window_size 640x480
+    picture_at 1 0 0
+    e2e_wait_screen 5 menu-640 is_menu
+    resize_window 1500 1100
+    wait_window_size 1500x1100
+    picture_at 2 110 70
+    e2e_menu_to_game
+    e2e_quit_game quit
+    e2e_menu_to_exit
+    echo "ok: resized to 1500x1100 (2x at 110,70), 700x500 (1x at 30,10), not below 640x480; clicks at the scaled places, none on the border"
+    ;;
+
+  no-render)
+    launch_on 1920x1080 1280x960 2 -extension RENDER
+    grep -q RENDER <(xdpyinfo -queryExtensions 2>/dev/null) && e2e_fail "the X server still has XRender"
+    title_as_at_1x 2
+    menu_as_at_1x 2
+    e2e_menu_to_game
+    e2e_quit_game quit
+    e2e_menu_to_exit
+    echo "ok: without XRender the 2x window shows the same sharp picture"
+    ;;
+
+  *) e2e_fail "unknown mode $mode" ;;
+esac
