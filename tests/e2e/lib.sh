@@ -31,6 +31,7 @@ E2E_WAV=$E2E_TMP/capture.wav
 mkdir -p "$E2E_WORK" "$E2E_HOME"
 
 E2E_XVFB_PID=
+E2E_OTHER_PIDS=()  # more processes a test started (a window manager, a compositor)
 E2E_GAME_PID=
 E2E_STATUS=
 E2E_WIN=
@@ -46,6 +47,8 @@ e2e_cleanup() {
     e2e_log "stopping the game (pid $E2E_GAME_PID) left running"
     e2e_stop_pid "$E2E_GAME_PID"
   fi
+  local pid
+  for pid in "${E2E_OTHER_PIDS[@]}"; do e2e_stop_pid "$pid"; done
   e2e_stop_pid "$E2E_XVFB_PID"
   if [ "${SKARN_E2E_KEEP:-0}" = 1 ]; then
     e2e_log "kept $E2E_TMP"

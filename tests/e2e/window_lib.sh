@@ -30,3 +30,43 @@ resize_window() { timeout 5 xdotool windowsize "$E2E_WIN" "$1" "$2" || e2e_fail 
 
 # A key the window takes for itself (F11, alt+Return), pressed and released.
 window_key() { timeout 5 xdotool key "$1" || e2e_fail "xdotool could not press $1"; }
+
+# openbox on the test's X server, as a player's desktop runs it; returns once
+# it has taken the screen (it names itself on the root window).
+start_openbox() {
+  mkdir -p "$E2E_TMP/wm-home"
+  HOME=$E2E_TMP/wm-home openbox --sm-disable </dev/null >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_OTHER_PIDS+=($!)
+  local i
+  for i in $(seq 1 100); do
+    timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  cat "$E2E_TMP/openbox.log"
+  e2e_fail "openbox did not take the screen within 10 s"
+}
+
+# A Wayland compositor (weston, headless, one 1920x1080 output) with its X
+# server for X programs, as GNOME and KDE users run them: DISPLAY names that
+# X server. It starts the X server when the first X client connects.
+start_weston() {
+  local xdg=$E2E_TMP/xdg log=$E2E_TMP/weston.log backend=headless i n
+  mkdir -p "$xdg"
+  chmod 700 "$xdg"
+  # Weston 10 names its backends by their module file.
+  weston --help 2>&1 | grep -q 'headless-backend\.so' && backend=headless-backend.so
+  XDG_RUNTIME_DIR=$xdg weston --backend=$backend --xwayland --width=1920 --height=1080 \
+    --socket="skarn-e2e-$$" --idle-time=0 --log="$log" </dev/null >/dev/null 2>&1 &
+  E2E_OTHER_PIDS+=($!)
+  for i in $(seq 1 100); do
+    n=$(sed -n 's/.*xserver listening on display :\([0-9][0-9]*\).*/\1/p' "$log" 2>/dev/null | tail -n1)
+    [ -n "$n" ] && break
+    sleep 0.1
+  done
+  [ -n "$n" ] || { cat "$log"; e2e_fail "weston did not offer an X display within 10 s"; }
+  export DISPLAY=:$n
+  e2e_log "weston (pid ${E2E_OTHER_PIDS[-1]}) with its X server on $DISPLAY"
+}
+
+# Whether the window manager shows the window fullscreen (_NET_WM_STATE).
+wm_fullscreen() { timeout 5 xprop -id "$E2E_WIN" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }

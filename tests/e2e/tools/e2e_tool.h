@@ -71,8 +71,9 @@ int cmd_held_signals(int argc, char **argv);
 // X capture of the whole window must show the 640 x 480 picture at SCALE with
 // its top-left at X, Y (every SCALE x SCALE block one colour) and black
 // everywhere else; OUT.ppm gets the picture at 1x (for x-shot). x-send WINDOW
-// EVENT...: sends the window key presses and releases ("F11", "alt+Return")
-// and focus changes with XSendEvent, which is all a headless Wayland
-// compositor's X server takes.
+// EVENT...: sends the window, with XSendEvent (all that a headless Wayland
+// compositor's X server takes), one after the other: keys pressed and
+// released ("F11", "alt+Return", "F10@300" held 300 ms), clicks at window
+// points ("click:X,Y") and focus changes ("focus-out", "focus-in").
 int cmd_x_unscale(int argc, char **argv);
 int cmd_x_send(int argc, char **argv);

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -111,6 +113,11 @@ int cmd_x_send(int argc, char **argv) {
   }
   const Window w = static_cast<Window>(win);
   const Window root = DefaultRootWindow(d);
+  auto send = [&](XEvent &ev, long mask) {
+    const bool sent = XSendEvent(d, w, True, mask, &ev) != 0;
+    XSync(d, False);
+    return sent;
+  };
   int rc = 0;
   for (int i = 1; i < argc && rc == 0; i++) {
     XEvent ev = {};
@@ -120,12 +127,49 @@ int cmd_x_send(int argc, char **argv) {
       ev.xfocus.window = w;
       ev.xfocus.mode = NotifyNormal;
       ev.xfocus.detail = NotifyNonlinear;
-      rc = XSendEvent(d, w, True, FocusChangeMask, &ev) ? 0 : 1;
+      rc = send(ev, FocusChangeMask) ? 0 : 1;
       continue;
     }
-    // A key: [alt+]KEYSYM, pressed and released.
-    const bool alt = what.rfind("alt+", 0) == 0;
-    const KeySym sym = XStringToKeysym(what.c_str() + (alt ? 4 : 0));
+    if (what.rfind("click:", 0) == 0) {
+      // The pointer there, button 1 held long enough for a polling screen.
+      int x = 0, y = 0;
+      if (sscanf(what.c_str() + 6, "%d,%d", &x, &y) != 2) {
+        rc = 2;
+        break;
+      }
+      ev.xmotion.type = MotionNotify;
+      ev.xmotion.window = w;
+      ev.xmotion.root = root;
+      ev.xmotion.x = x;
+      ev.xmotion.y = y;
+      ev.xmotion.same_screen = True;
+      if (!send(ev, PointerMotionMask)) rc = 1;
+      usleep(100000);
+      ev = {};
+      ev.xbutton.window = w;
+      ev.xbutton.root = root;
+      ev.xbutton.x = x;
+      ev.xbutton.y = y;
+      ev.xbutton.button = Button1;
+      ev.xbutton.same_screen = True;
+      ev.xbutton.type = ButtonPress;
+      if (!send(ev, ButtonPressMask)) rc = 1;
+      usleep(150000);
+      ev.xbutton.type = ButtonRelease;
+      ev.xbutton.state = Button1Mask;
+      if (!send(ev, ButtonReleaseMask)) rc = 1;
+      continue;
+    }
+    // A key: [alt+]KEYSYM[@MS], pressed and released (after MS ms).
+    std::string name = what;
+    int hold_ms = 0;
+    const size_t at = name.find('@');
+    if (at != std::string::npos) {
+      hold_ms = atoi(name.c_str() + at + 1);
+      name.resize(at);
+    }
+    const bool alt = name.rfind("alt+", 0) == 0;
+    const KeySym sym = XStringToKeysym(name.c_str() + (alt ? 4 : 0));
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
     if (code == 0) {
       fprintf(stderr, "x-send: no key %s\n", argv[i]);
@@ -139,12 +183,12 @@ int cmd_x_send(int argc, char **argv) {
     ev.xkey.same_screen = True;
     ev.xkey.keycode = code;
     ev.xkey.state = alt ? Mod1Mask : 0;
-    for (int type : {KeyPress, KeyRelease}) {
-      ev.xkey.type = type;
-      if (!XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev)) rc = 1;
-    }
+    ev.xkey.type = KeyPress;
+    if (!send(ev, KeyPressMask)) rc = 1;
+    if (hold_ms > 0) usleep(static_cast<useconds_t>(hold_ms) * 1000);
+    ev.xkey.type = KeyRelease;
+    if (!send(ev, KeyReleaseMask)) rc = 1;
   }
-  XSync(d, False);
   XCloseDisplay(d);
   return rc;
 }
