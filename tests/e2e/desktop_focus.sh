@@ -10,15 +10,8 @@ e2e_need_tool
 e2e_launch_to_menu
 
 # Another client's window to take the focus, away from the game's.
-xmessage -geometry 200x60+780+680 "another window" </dev/null >/dev/null 2>&1 &
-other_pid=$!
-other=
-for _ in $(seq 1 50); do
-  other=$(timeout 5 xdotool search --class Xmessage 2>/dev/null | head -n1)
-  [ -n "$other" ] && break
-  sleep 0.1
-done
-[ -n "$other" ] || e2e_fail "the other window did not appear"
+e2e_open_other_window 200x60+780+680
+other=$E2E_OTHER_WIN
 focus() { timeout 5 xdotool windowfocus --sync "$1" || e2e_fail "cannot focus window $1"; }
 
 # Away and back on the menu, then a game: it plays.
@@ -53,7 +46,7 @@ sleep 0.3
 e2e_game_shot on2
 [ "$("$E2E_TOOL" diff "$E2E_TMP/on.pcx" "$E2E_TMP/on2.pcx")" -gt 0 ] || e2e_fail "the game stands still after C"
 
-e2e_stop_pid "$other_pid"
+e2e_stop_pid "${E2E_OTHER_PIDS[0]}"
 "$E2E_TOOL" wm-close "$E2E_WIN"
 e2e_wait_exit 5
 e2e_expect_status 0

@@ -148,6 +148,20 @@ e2e_find_window() {
   e2e_log "window $E2E_WIN"
 }
 
+# Another client's window (an xmessage at X geometry $1) that can take the
+# focus from the game's; E2E_OTHER_WIN gets its id. Stopped at exit.
+e2e_open_other_window() {
+  xmessage -geometry "$1" "another window" </dev/null >/dev/null 2>&1 &
+  E2E_OTHER_PIDS+=($!)
+  E2E_OTHER_WIN=
+  for _ in $(seq 1 50); do
+    E2E_OTHER_WIN=$(timeout 5 xdotool search --class Xmessage 2>/dev/null | head -n1)
+    [ -n "$E2E_OTHER_WIN" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the other window did not appear"
+}
+
 e2e_window_count() {
   timeout 5 xdotool search --name "^$E2E_WINDOW_NAME\$" 2>/dev/null | wc -l
 }

@@ -51,15 +51,8 @@ case $mode in
     done
     # Another window takes the focus during a game: it pauses.
     e2e_menu_to_game
-    xmessage -geometry 200x60+10+10 "another window" </dev/null >/dev/null 2>&1 &
-    E2E_OTHER_PIDS+=($!)
-    other=
-    for _ in $(seq 1 50); do
-      other=$(timeout 5 xdotool search --class Xmessage 2>/dev/null | head -n1)
-      [ -n "$other" ] && break
-      sleep 0.1
-    done
-    [ -n "$other" ] || e2e_fail "the other window did not appear"
+    e2e_open_other_window 200x60+10+10
+    other=$E2E_OTHER_WIN
     timeout 5 xdotool windowactivate --sync "$other" || e2e_fail "openbox did not activate the other window"
     e2e_wait_screen 5 away is_paused
     timeout 5 xdotool windowactivate --sync "$E2E_WIN" || e2e_fail "openbox did not activate the game"
