@@ -3,7 +3,9 @@
 # (in build-perf/ unless BUILD_DIR says otherwise), starts a private Xvfb,
 # runs bench/skarn_bench (tick, frame, present, explosions, data files,
 # start-up, name-entry idle), bench/measure_game.sh (CPU per screen and peak
-# memory of the real game), bench/music_under_load.sh (the theme captured
+# memory of the real game), bench/measure_scaled.sh (the running game and
+# the X server at 1x, 2x and fullscreen on screens up to 3840x2160, each on
+# an X server of that size), bench/music_under_load.sh (the theme captured
 # beside two CPU-bound processes, MUSIC_SECONDS long, 600 by default) and
 # bench/startup_modules.sh (the first title frame with real modules), prints
 # every figure beside its target with a PASS or FAIL mark, and stops the X
@@ -65,6 +67,10 @@ echo
 echo "== the real game under Xvfb (bench/measure_game.sh) =="
 SKARN_XSERVER_PID=$xvfb_pid bash "$root/bench/measure_game.sh" "$build/run/skarn" "$build/run"
 game_status=$?
+
+echo
+echo "== a bigger picture: 1x, 2x and fullscreen (bench/measure_scaled.sh) =="
+bash "$root/bench/measure_scaled.sh" "$build/run/skarn" "$build/run" "${SCALED_SECONDS:-10}" "${SCALED_ROUNDS:-2}"
 
 echo
 echo "== the theme under load, start-up with real modules (bench/music_under_load.sh, bench/startup_modules.sh) =="

@@ -15,15 +15,19 @@ mode=${1:-}
 build_dir=${2:-$root_dir/build}
 
 # What building and playing need: compilers and CMake; Allegro 4, libxmp,
-# and FreeType with the DejaVu fonts and libpng that the asset generator
-# draws its text and writes its icons with.
+# XRender and RandR (the window shows the picture scaled, on the monitor it
+# is on), and FreeType with the DejaVu fonts and libpng that the asset
+# generator draws its text and writes its icons with.
 player_packages=(
   build-essential cmake pkg-config
-  liballegro4-dev libxmp-dev libfreetype-dev libpng-dev fonts-dejavu-core
+  liballegro4-dev libxmp-dev libxrender-dev libxrandr-dev
+  libfreetype-dev libpng-dev fonts-dejavu-core
 )
 # What the tests, the fuzzers and the benchmarks add: GoogleTest; what the
 # end-to-end tests drive the real game with (a virtual X server, xdotool,
-# xdpyinfo, ImageMagick, sox, the ALSA tools); the install tests' validators
+# xdpyinfo, ImageMagick, sox, the ALSA tools; a window manager, and a Wayland
+# compositor with its X server, for the window's tests on real desktops);
+# the install tests' validators
 # and manual-page reader, and the libXpm headers their icon checks read the
 # window icon with; Clang with its sanitizer and libFuzzer runtimes for the
 # sanitizer build and the fuzzers (and LLVM's tools, whose symbolizer names
@@ -32,7 +36,7 @@ player_packages=(
 # checked with (file for dpkg-shlibdeps, lintian).
 test_packages=(
   libgtest-dev
-  xvfb xdotool x11-utils imagemagick sox alsa-utils
+  xvfb xdotool x11-utils imagemagick sox alsa-utils openbox weston xwayland
   desktop-file-utils appstream man-db libxpm-dev
   clang libclang-rt-14-dev llvm-14 valgrind
   libbenchmark-dev
