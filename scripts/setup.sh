@@ -26,7 +26,8 @@ player_packages=(
 # What the tests, the fuzzers and the benchmarks add: GoogleTest; what the
 # end-to-end tests drive the real game with (a virtual X server, xdotool,
 # xdpyinfo, ImageMagick, sox, the ALSA tools; a window manager, and a Wayland
-# compositor with its X server, for the window's tests on real desktops);
+# compositor with its X server, for the window's tests on real desktops, and
+# the Composite headers the test tool captures a whole window with);
 # the install tests' validators
 # and manual-page reader, and the libXpm headers their icon checks read the
 # window icon with; Clang with its sanitizer and libFuzzer runtimes for the
@@ -37,6 +38,7 @@ player_packages=(
 test_packages=(
   libgtest-dev
   xvfb xdotool x11-utils imagemagick sox alsa-utils openbox weston xwayland
+  libxcomposite-dev
   desktop-file-utils appstream man-db libxpm-dev
   clang libclang-rt-14-dev llvm-14 valgrind
   libbenchmark-dev

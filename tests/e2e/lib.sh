@@ -232,6 +232,17 @@ e2e_screenshot_title() {
   sleep 0.3
 }
 
+# The window's picture as a PPM file $1: what the X server shows of it
+# (ImageMagick's import), or with E2E_CAPTURE=composite the window's own
+# pixmap, all of it wherever the desktop shows it.
+e2e_capture_window() {
+  if [ "${E2E_CAPTURE:-}" = composite ]; then
+    "$E2E_TOOL" x-capture "$E2E_WIN" "$1" >/dev/null
+  else
+    timeout 10 import -window "$E2E_WIN" -depth 8 "ppm:$1" 2>/dev/null
+  fi
+}
+
 # What the X server shows, for a person to look at when a test fails.
 e2e_root_shot() { xt_screenshot "$1"; }
 

@@ -18,7 +18,7 @@ E2E_PARK_Y=350
 # E2E_SCALE in lib.sh) must show it sharp, every game pixel a block of one
 # colour, with black around it; the capture is then of the picture at 1x.
 e2e_xshot() {
-  timeout 10 import -window "$E2E_WIN" -depth 8 "ppm:$E2E_TMP/$1.ppm" 2>/dev/null || return 1
+  e2e_capture_window "$E2E_TMP/$1.ppm" || return 1
   if [ "$E2E_SCALE$E2E_PIC_X$E2E_PIC_Y" != 100 ]; then
     "$E2E_TOOL" x-unscale "$E2E_TMP/$1.ppm" "$E2E_TMP/$1.1x.ppm" "$E2E_SCALE" "$E2E_PIC_X" \
       "$E2E_PIC_Y" >"$E2E_TMP/$1.unscale" || { rm -f "$E2E_TMP/$1.ppm"; return 1; }

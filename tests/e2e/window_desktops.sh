@@ -85,13 +85,14 @@ case $mode in
     cp "$E2E_WORK/skarn25.pcx" "$E2E_TMP/f10.pcx"
     as_f10() { [ "$("$E2E_TOOL" diff "$1" "$E2E_TMP/f10.pcx")" = 0 ]; }
     # Weston places a window when it first shows (at 640x480, before it
-    # grows) and moves none afterwards, so the grown window may reach past
-    # the output's edge, where no capture sees it: the pictures are checked
-    # fullscreen, where all of the window shows.
+    # grows) and moves none afterwards, and the X positions of its windows
+    # need not match what it shows: the window is captured from its own
+    # pixmap, not from the screen.
+    E2E_CAPTURE=composite
+    e2e_wait_screen 5 title as_f10
     send F11
     wait_window_size 1920x1080
     wm_fullscreen || e2e_fail "F11 did not make the window weston's fullscreen"
-    [ "$(window_place)" = 0,0 ] || e2e_fail "the fullscreen window is at $(window_place)"
     picture_at 2 320 60
     e2e_wait_screen 5 full as_f10
     # Into a game by clicks, at the window points that show the buttons.
@@ -110,6 +111,8 @@ case $mode in
     send F11
     wait_window_size 1280x960
     wm_fullscreen && e2e_fail "F11 again left the window fullscreen"
+    picture_at 2 0 0
+    e2e_wait_screen 5 back plays_on
     "$E2E_TOOL" wm-close "$E2E_WIN"
     e2e_wait_exit 10
     e2e_expect_status 0

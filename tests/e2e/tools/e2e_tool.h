@@ -75,5 +75,8 @@ int cmd_held_signals(int argc, char **argv);
 // compositor's X server takes), one after the other: keys pressed and
 // released ("F11", "alt+Return", "F10@300" held 300 ms), clicks at window
 // points ("click:X,Y") and focus changes ("focus-out", "focus-in").
+// x-capture WINDOW OUT.ppm: all of the window's picture, through its own
+// pixmap (Composite), also where the window reaches past the screen's edge.
 int cmd_x_unscale(int argc, char **argv);
+int cmd_x_capture(int argc, char **argv);
 int cmd_x_send(int argc, char **argv);

@@ -3,6 +3,8 @@
 // block of one colour, black around it), and the events a Wayland
 // compositor's X server takes only from XSendEvent (keys, focus).
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #include <X11/keysym.h>
 
 #include <unistd.h>
@@ -101,6 +103,62 @@ int cmd_x_unscale(int argc, char **argv) {
   const bool written = fclose(out) == 0;
   if (!written) printf("FAIL: cannot write %s\n", argv[1]);
   return written ? 0 : 1;
+}
+
+int cmd_x_capture(int argc, char **argv) {
+  long win = 0;
+  if (argc != 2 || !parse(argv[0], win) || win == 0) return 2;
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) {
+    printf("FAIL: cannot open the display\n");
+    return 1;
+  }
+  int event_base, error_base;
+  if (!XCompositeQueryExtension(d, &event_base, &error_base)) {
+    printf("FAIL: the X server has no Composite\n");
+    XCloseDisplay(d);
+    return 1;
+  }
+  const Window w = static_cast<Window>(win);
+  XWindowAttributes a;
+  XGetWindowAttributes(d, w, &a);
+  // The window's own pixmap holds all of it and its children, wherever the
+  // compositor shows it (a Wayland compositor's X server keeps stale
+  // positions, some of them past the root's edge, where GetImage on the
+  // window itself fails).
+  XCompositeRedirectWindow(d, w, CompositeRedirectAutomatic);
+  XSync(d, False);
+  const Pixmap pixmap = XCompositeNameWindowPixmap(d, w);
+  XImage *img = XGetImage(d, pixmap, 0, 0, static_cast<unsigned>(a.width),
+                          static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  int rc = 1;
+  FILE *out = img ? fopen(argv[1], "wb") : nullptr;
+  if (out) {
+    fprintf(out, "P6\n%d %d\n255\n", a.width, a.height);
+    const Visual *v = a.visual;
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+      int shift = 0;
+      while (mask && !(mask & 1)) {
+        mask >>= 1;
+        shift++;
+      }
+      return static_cast<unsigned char>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+    };
+    for (int y = 0; y < a.height; y++)
+      for (int x = 0; x < a.width; x++) {
+        const unsigned long p = XGetPixel(img, x, y);
+        const unsigned char rgb[3] = {channel(p, v->red_mask), channel(p, v->green_mask),
+                                      channel(p, v->blue_mask)};
+        fwrite(rgb, 1, 3, out);
+      }
+    rc = fclose(out) == 0 ? 0 : 1;
+  }
+  if (rc != 0) printf("FAIL: cannot capture window %ld into %s\n", win, argv[1]);
+  if (img) XDestroyImage(img);
+  XFreePixmap(d, pixmap);
+  XCompositeUnredirectWindow(d, w, CompositeRedirectAutomatic);
+  XCloseDisplay(d);
+  return rc;
 }
 
 int cmd_x_send(int argc, char **argv) {
