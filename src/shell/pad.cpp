@@ -12,6 +12,7 @@
 // the library's joystick is then removed (which clears joy[]). Another is
 // looked for once a second, with one open() of the device path while there
 // is none: no library call and no allocation until a pad is really there.
+// Taking one (the library's install_joystick) costs about a millisecond.
 #include "shell/shell.h"
 
 #include <fcntl.h>
@@ -36,7 +37,7 @@ struct AxisPlace {
   int axis = -1;
 };
 
-int watch_fd = -1;             // our own handle on the pad's device, -1 without a pad
+int watch_fd = -1;             // our own handle on the pad's device, -1 without one
 AxisPlace dpad_x, dpad_y;      // where the library put the kernel's hat axes
 PadClock::time_point next_look;  // the first call looks at once
 
@@ -117,15 +118,16 @@ void look_for_pad() {
     return;
   }
   // Installed afresh, the library opens the device after us: its handle is
-  // of the same pad as ours (or finds none, and ours is let go).
+  // of the same pad as ours.
   remove_joystick();
   install_joystick(JOY_TYPE_AUTODETECT);
-  if (num_joysticks == 0) {
-    close(fd);
-    return;
-  }
+  // Ours is kept also when the library takes no joystick from the device (a
+  // joystick type configured as none, a driver it refuses): asking again
+  // would only get the same answer, at a cost that grows with every install
+  // (the library files each of its texts again), so the next look is for
+  // when this device has gone.
   watch_fd = fd;
-  find_dpad(fd);
+  if (num_joysticks > 0) find_dpad(fd);
 }
 
 void watch_pad() {

@@ -13,6 +13,8 @@
  *                           codes in order, comma-separated (default
  *                           0,1,2,3,4,5,16,17: two sticks, two triggers and
  *                           the d-pad as ABS_HAT0X/HAT0Y), 11 buttons
+ *   plug-v0 [CODES [BUTTONS]]  the same, but speaking the joystick API of
+ *                           version 0.x, which the library refuses
  *   unplug                  the pad vanishes: opens fail, and every open
  *                           handle fails its reads and ioctls with ENODEV
  *                           and polls as hung up, as when a pad is pulled
@@ -51,6 +53,7 @@ static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static char device[512];
 static char control[512];
 static int present;
+static int version_ok; /* 0: JSIOCGVERSION fails, as on the 0.x API */
 static int axis_count, button_count;
 static unsigned char axis_code[MAX_AXES];
 static int axis_value[MAX_AXES];
@@ -146,7 +149,7 @@ static int fake_open(int flags) {
 }
 
 /* Lock held. */
-static void plug(const char *codes, int buttons) {
+static void plug(const char *codes, int buttons, int modern) {
   char list[256];
   char *tok, *save = NULL;
   snprintf(list, sizeof list, "%s", codes ? codes : DEFAULT_CODES);
@@ -156,6 +159,7 @@ static void plug(const char *codes, int buttons) {
   button_count = buttons < 0 ? DEFAULT_BUTTONS : buttons > MAX_BUTTONS ? MAX_BUTTONS : buttons;
   memset(axis_value, 0, sizeof axis_value);
   memset(button_value, 0, sizeof button_value);
+  version_ok = modern;
   present = 1;
 }
 
@@ -183,8 +187,8 @@ int fake_pad_command(const char *line) {
   int a = 0, b = 0, n, i, rc = 0;
   n = sscanf(line, "%15s %255s %d", word, codes, &b);
   pthread_mutex_lock(&lock);
-  if (strcmp(word, "plug") == 0) {
-    plug(n >= 2 ? codes : NULL, n >= 3 ? b : -1);
+  if (strcmp(word, "plug") == 0 || strcmp(word, "plug-v0") == 0) {
+    plug(n >= 2 ? codes : NULL, n >= 3 ? b : -1, strcmp(word, "plug") == 0);
   } else if (strcmp(word, "unplug") == 0) {
     unplug();
   } else if (n == 3 && sscanf(codes, "%d", &a) == 1 && strcmp(word, "axis") == 0) {
@@ -327,7 +331,10 @@ static int fake_ioctl(int fd, unsigned long request, void *arg) {
     return -1;
   }
   pthread_mutex_lock(&lock);
-  if (request == JSIOCGVERSION) {
+  if (request == JSIOCGVERSION && !version_ok) {
+    errno = EINVAL;
+    rc = -1;
+  } else if (request == JSIOCGVERSION) {
     *(unsigned int *)arg = JS_VERSION;
   } else if (request == JSIOCGAXES) {
     *(unsigned char *)arg = (unsigned char)axis_count;

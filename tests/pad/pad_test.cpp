@@ -3,8 +3,8 @@
 // program only runs with it): the d-pad found wherever the library puts the
 // kernel's hat axes, the tick steering, thrusting and firing from it, a pad
 // pulled out mid-game leaving nothing held, one plugged back in playing
-// again, and the look for a pad costing one open() a second while there is
-// none.
+// again, the look for a pad costing one open() a second while there is
+// none, and a device the library refuses not asked again and again.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -221,6 +221,22 @@ TEST_F(Pad, LooksForAPadOnceASecond) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_NE(pad_joystick(), nullptr) << "a pad plugged in was not taken within 3 s";
+}
+
+TEST_F(Pad, ADeviceTheLibraryRefusesIsNotAskedAgainUntilItGoes) {
+  say("plug-v0");
+  look_for_pad();
+  EXPECT_EQ(pad_joystick(), nullptr);
+  const int before = device_opens();
+  for (int i = 0; i < 5; i++) look_for_pad();
+  EXPECT_EQ(device_opens(), before) << "the refused device was opened again";
+
+  // Pulled out and plugged back in (a pad the library takes, this time).
+  say("unplug");
+  look_for_pad();
+  say(TODAYS_PAD);
+  look_for_pad();
+  EXPECT_NE(pad_joystick(), nullptr);
 }
 
 }  // namespace
