@@ -12,7 +12,8 @@
 // the library's joystick is then removed (which clears joy[]). Another is
 // looked for once a second, with one open() of the device path while there
 // is none: no library call and no allocation until a pad is really there.
-// Taking one (the library's install_joystick) costs about a millisecond.
+// Taking one costs the library's install_joystick, a fraction of a
+// millisecond: a game pass may do it without a late frame.
 #include "shell/shell.h"
 
 #include <fcntl.h>
