@@ -133,7 +133,7 @@ int game_pass() {
   // core, so the pass waits for the timer instead.
   wait_for_tick();
   poll_keys();
-  poll_joystick();
+  poll_pad();
   run_due_ticks();
   if (game_is_over()) {
     GotHighScore();
@@ -164,6 +164,8 @@ int game_pass() {
 void play_game() {
   reset_game();
   prepare_frame();
+  // A pad plugged in on the way here plays from the first tick.
+  look_for_pad();
   // Re-installing only sets the period again when an earlier game left the
   // callback running.
   install_int(game_timer, 6400 / SCREEN_W);

@@ -27,17 +27,22 @@ struct Controls {
   bool left, right, thrust, fire;
 };
 
-// The keyboard or the first joystick, either is enough. Without a joystick
-// its flags are never looked at.
+// The keyboard or the first joystick, either is enough: stick 0 and buttons
+// 0 and 1, and the pad's d-pad as one more stick. Without a pad (none found,
+// or pulled out) no joystick flag is looked at.
 Controls read_controls() {
   Controls c{key[KEY_LEFT] != 0, key[KEY_RIGHT] != 0, key[KEY_UP] != 0, key[KEY_SPACE] != 0};
-  if (num_joysticks > 0) {
-    const JOYSTICK_INFO &j = joy[0];
-    c.left = c.left || j.stick[0].axis[0].d1;
-    c.right = c.right || j.stick[0].axis[0].d2;
-    c.thrust = c.thrust || j.stick[0].axis[1].d1;
-    c.fire = c.fire || j.button[0].b || j.button[1].b;
+  if (const JOYSTICK_INFO *j = pad_joystick()) {
+    c.left = c.left || j->stick[0].axis[0].d1;
+    c.right = c.right || j->stick[0].axis[0].d2;
+    c.thrust = c.thrust || j->stick[0].axis[1].d1;
+    c.fire = c.fire || j->button[0].b || j->button[1].b;
   }
+  if (const JOYSTICK_AXIS_INFO *x = pad_dpad_x()) {
+    c.left = c.left || x->d1;
+    c.right = c.right || x->d2;
+  }
+  if (const JOYSTICK_AXIS_INFO *y = pad_dpad_y()) c.thrust = c.thrust || y->d1;
   return c;
 }
 

@@ -89,4 +89,5 @@ void poll_rest() {
   // rather than 1000.
   rest(POLL_REST_MS);
   poll_keys();
+  watch_pad();
 }

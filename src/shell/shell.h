@@ -104,6 +104,21 @@ class RelaxedWaits {
 // Brings key[] up to date where the keyboard driver needs polling for it.
 void poll_keys();
 
+// The first joystick, a pad that may be plugged in and pulled out at any
+// time (src/shell/pad.cpp). poll_pad, once a game pass in place of
+// poll_joystick, lets go at once of a pad that was pulled out, looks for one
+// once a second and reads it; watch_pad, from every idle screen's wait (the
+// credits' too), only looks once a second; look_for_pad looks now (game
+// start). None of them ever shows a message.
+void poll_pad();
+void watch_pad();
+void look_for_pad();
+// joy[0] while a pad is there, else null; the d-pad's left/right and up/down
+// axes in joy[0] (the axes the kernel names as the pad's hat), else null.
+const JOYSTICK_INFO *pad_joystick();
+const JOYSTICK_AXIS_INFO *pad_dpad_x();
+const JOYSTICK_AXIS_INFO *pad_dpad_y();
+
 // The desktop (src/shell/desktop.cpp). Start-up calls hold_quit_signals
 // before allegro_init, take_quit_signals right after it, and watch_desktop
 // once the window is open. From then on SIGTERM, SIGHUP, SIGINT and the

@@ -45,6 +45,7 @@ void ViewCredits() {
     vsync();
     blit(s, screen, 0, 0, 0, 0, 640, 480);
     y = credits_next_y(y);
+    watch_pad();
     if (keypressed() || quit_requested()) break;
   }
 

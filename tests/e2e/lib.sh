@@ -32,6 +32,7 @@ mkdir -p "$E2E_WORK" "$E2E_HOME"
 
 E2E_XVFB_PID=
 E2E_OTHER_PIDS=()  # more processes a test started (a window manager, a compositor)
+E2E_GAME_ENV=()  # more NAME=VALUE for the game's environment (a preloaded library)
 E2E_GAME_PID=
 E2E_STATUS=
 E2E_WIN=
@@ -107,7 +108,8 @@ e2e_path_without_xmessage() { xt_quiet_path; }
 e2e_start_game() {
   local path
   path=$(e2e_path_without_xmessage)
-  (cd "$E2E_WORK" && exec env HOME="$E2E_HOME" PATH="$path" DISPLAY="$DISPLAY" "$E2E_GAME") \
+  (cd "$E2E_WORK" && exec env HOME="$E2E_HOME" PATH="$path" DISPLAY="$DISPLAY" \
+    ${E2E_GAME_ENV[@]+"${E2E_GAME_ENV[@]}"} "$E2E_GAME") \
     </dev/null >"$E2E_OUT" 2>"$E2E_ERR" &
   E2E_GAME_PID=$!
   E2E_GAME_START=$(e2e_now)
