@@ -64,6 +64,7 @@ class Walker {
       if (!events_.empty() && fits(c, c - offset_, &level) && level > 0) {
         add({Event::LEVEL, c, 0, level, 0});
         level_ = level;
+        level_sure_ = !quiet(c - offset_);
       } else if (!start_at(c)) {
         add({Event::GARBLED, c, 0, 0, frames_of(cap_) - c});
         break;
@@ -79,6 +80,9 @@ class Walker {
   std::vector<Event> events_;
   long offset_ = 0;    // capture frame minus rendering frame
   double level_ = 0;   // the capture's level, as a factor of the rendering's
+  // Whether level_ was fitted where the music is loud enough to tell; one
+  // fitted on near silence is made good at the next loud window.
+  bool level_sure_ = true;
 
   void add(const Event &e) { events_.push_back(e); }
 
@@ -98,6 +102,7 @@ class Walker {
   }
 
   bool quiet(long r) const {
+    if (r < 0 || r + W > frames_of(ref_)) return true;
     double yy = 0;
     for (long i = r * 2; i < (r + W) * 2; i++) yy += double(ref_[i]) * ref_[i];
     return yy < static_cast<double>(W) * 2 * LOUD * LOUD;
@@ -153,6 +158,7 @@ class Walker {
     double level = 0;
     residual(sums(c, best_r, probe), &level);
     level_ = level;
+    level_sure_ = true;
     add({Event::START, c, 0, level, 0});
     return true;
   }
@@ -204,6 +210,13 @@ class Walker {
     return level;
   }
 
+  // The level a change led to, fitted again where the music is loud.
+  void settle_level(double level) {
+    level_ = level;
+    level_sure_ = true;
+    if (!events_.empty() && events_.back().kind != Event::STOP) events_.back().to = level;
+  }
+
   // Records a change to `level` at frame c; false when it is a stop.
   bool change_level(long c, double level) {
     if (level < 0.01 * level_ || silent(c, W)) {
@@ -213,6 +226,7 @@ class Walker {
     }
     add({Event::LEVEL, c, level_, level, 0});
     level_ = level;
+    level_sure_ = !quiet(c - offset_);
     return true;
   }
 
@@ -228,7 +242,12 @@ class Walker {
       const bool one_level = fits(c, r, &level);
       // Where the music itself is near silence, the fitted level means
       // nothing.
-      if (one_level && (quiet(r) || same_level(level, level_))) continue;
+      if (one_level && quiet(r)) continue;
+      if (one_level && !level_sure_) {
+        settle_level(level);
+        continue;
+      }
+      if (one_level && same_level(level, level_)) continue;
       // A small change inside a window may still fit it at one level in
       // between: the split says where it was.
       const long at = split_of(c, one_level);

@@ -233,29 +233,48 @@ TEST_F(CapturedSound, VolumeStepsAStopAndAStartAreHeardSoonAndClean) {
 
   std::string told;
   for (const music_walk::Event &e : heard)
-    told += std::string(" ") + music_walk::kind_name(e.kind) + "@" + std::to_string(e.frame);
+    told += std::string(" ") + music_walk::kind_name(e.kind) + "@" + std::to_string(e.frame) + "x" +
+            std::to_string(e.to);
+  told += "; made at";
+  for (long at : stepped) told += " " + std::to_string(at);
+  // A start, the steps' level changes, a stop, a start and the last stop,
+  // and nothing else: no stretch garbled, repeated or skipped.
   using K = music_walk::Event::Kind;
-  std::vector<K> want = {K::START};
-  want.insert(want.end(), std::size(STEPS), K::LEVEL);
-  want.insert(want.end(), {K::STOP, K::START, K::STOP});
   std::vector<K> kinds;
   for (const music_walk::Event &e : heard) kinds.push_back(e.kind);
+  const size_t changes = static_cast<size_t>(std::count(kinds.begin(), kinds.end(), K::LEVEL));
+  std::vector<K> want = {K::START};
+  want.insert(want.end(), changes, K::LEVEL);
+  want.insert(want.end(), {K::STOP, K::START, K::STOP});
   ASSERT_EQ(kinds, want) << "heard:" << told;
 
+  // Each change is a step's, in order, by the step's ratio. A machine so
+  // busy that the sound driver's thread mixed nothing between two steps
+  // (the capture did not grow either) has the later step replace the
+  // earlier before it is heard; every other step is heard on its own.
+  constexpr long NOT_MIXED = 3 * 441;  // capture growth below a few fragments
+  size_t next = 0;
   int before = 255;
-  for (size_t i = 0; i < std::size(STEPS); i++) {
-    const music_walk::Event &e = heard[i + 1];
+  for (size_t n = 1; n <= changes; n++) {
+    const music_walk::Event &e = heard[n];
+    auto ratio_for = [&](size_t k) { return (e.to / e.from) / (static_cast<double>(STEPS[k]) / before); };
+    size_t i = next;
+    while (i + 1 < std::size(STEPS) && std::fabs(ratio_for(i) - 1.0) > 0.03 &&
+           stepped[i + 1] - stepped[i] < NOT_MIXED)
+      i++;
+    ASSERT_LT(i, std::size(STEPS)) << "heard:" << told;
+    EXPECT_NEAR(ratio_for(i), 1.0, 0.03) << "step " << i << " to " << STEPS[i] << "; heard:" << told;
     const long late = e.frame - stepped[i] - DRIVER_QUEUE;
     EXPECT_GE(late + DRIVER_QUEUE, 0) << "step " << i << " heard before it was made";
     EXPECT_LE(late, SOON) << "step " << i << " heard " << late * 1000 / CAPTURE_RATE << " ms late";
-    const double ratio = (e.to / e.from) / (static_cast<double>(STEPS[i]) / before);
-    EXPECT_NEAR(ratio, 1.0, 0.03) << "step " << i << " to " << STEPS[i];
     before = STEPS[i];
+    next = i + 1;
   }
-  const music_walk::Event &stop = heard[std::size(STEPS) + 1];
+  EXPECT_EQ(next, std::size(STEPS)) << "the last step is heard; heard:" << told;
+  const music_walk::Event &stop = heard[changes + 1];
   EXPECT_GE(stop.frame - stopped, 0);
   EXPECT_LE(stop.frame - stopped - DRIVER_QUEUE, SOON) << "the stop heard late";
-  const music_walk::Event &start = heard[std::size(STEPS) + 2];
+  const music_walk::Event &start = heard[changes + 2];
   EXPECT_GE(start.frame - restarted, 0);
   EXPECT_LE(start.frame - restarted - DRIVER_QUEUE, SOON) << "the start heard late";
 }
