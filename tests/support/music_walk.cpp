@@ -224,7 +224,13 @@ class Walker {
       level_ = 0;
       return false;
     }
-    add({Event::LEVEL, c, level_, level, 0});
+    // A change is placed to within a window: a small one may first fit a
+    // window at a level in between, then the next at its own. One seen
+    // across two windows is one change.
+    if (!events_.empty() && events_.back().kind == Event::LEVEL && c - events_.back().frame <= W)
+      events_.back().to = level;
+    else
+      add({Event::LEVEL, c, level_, level, 0});
     level_ = level;
     level_sure_ = !quiet(c - offset_);
     return true;
