@@ -14,14 +14,13 @@ root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bash "$root_dir/scripts/setup.sh" all "$root_dir/build"
 
 asan_dir=$root_dir/build-asan
-if [ ! -f "$asan_dir/CMakeCache.txt" ]; then
-  compilers=()
-  if command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1; then
-    compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-  fi
-  cmake -S "$root_dir" -B "$asan_dir" -DSKARN_SANITIZE=ON -DSKARN_STRICT=ON -DSKARN_BENCH=OFF \
-    "${compilers[@]}" </dev/null
+compilers=()
+if command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1; then
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
+# Configured when new, and again whenever these options change.
+bash "$root_dir/scripts/configure_tree.sh" "$asan_dir" -DSKARN_SANITIZE=ON -DSKARN_STRICT=ON \
+  -DSKARN_BENCH=OFF "${compilers[@]}"
 cmake --build "$asan_dir" -j "$(nproc 2>/dev/null || echo 2)" </dev/null
 
 # The tests start their own virtual X servers; a display inherited from the

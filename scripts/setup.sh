@@ -100,20 +100,18 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cached_testing=
-cached_strict=
 if [ -f "$build_dir/CMakeCache.txt" ]; then
   cached_testing=$(sed -n 's/^BUILD_TESTING:BOOL=//p' "$build_dir/CMakeCache.txt")
-  cached_strict=$(sed -n 's/^SKARN_STRICT:BOOL=//p' "$build_dir/CMakeCache.txt")
 fi
 if [ "$mode" = player ]; then
   # A folder test.sh configured keeps its tests; only the game's targets are built.
   [ -n "$cached_testing" ] || cmake -S "$root_dir" -B "$build_dir" -DBUILD_TESTING=OFF </dev/null
   cmake --build "$build_dir" -j "$jobs" --target skarn skarn_data skarn_icons </dev/null
 else
-  # Configure once (again if play.sh made the folder without tests); later
-  # builds re-run CMake by themselves when a CMakeLists or a globbed source
-  # folder changes. The tests' build takes every warning as an error.
-  [ "$cached_testing" = ON ] && [ "$cached_strict" = ON ] ||
-    cmake -S "$root_dir" -B "$build_dir" -DBUILD_TESTING=ON -DSKARN_STRICT=ON </dev/null
+  # Configured when new, and again whenever these options change (also
+  # after play.sh made the folder without tests); later builds re-run CMake
+  # by themselves when a CMakeLists or a globbed source folder changes. The
+  # tests' build takes every warning as an error.
+  bash "$root_dir/scripts/configure_tree.sh" "$build_dir" -DBUILD_TESTING=ON -DSKARN_STRICT=ON
   cmake --build "$build_dir" -j "$jobs" </dev/null
 fi

@@ -14,12 +14,17 @@
 // halves). So much music ahead would make a volume change late, so the volume
 // is applied to what is queued as well: every rendered frame is kept
 // unscaled beside the ring, and a change rescales the whole ring at once. A
-// stop silences the ring, and a start writes just ahead of the mixer.
+// stop silences the ring, and a start renders its first 93 ms where the mixer
+// reads next. Those three rewrite music the mixer may be about to read, so
+// they hold the sound driver's mixing off meanwhile (MixerHold, a quarter of
+// a millisecond at most): each fragment it mixes is all old or all new, and
+// the change is in the first one mixed after the call.
 //
 // One mutex guards the playing module's libxmp context, the playing state and
 // the stream's contents.
 #include <allegro.h>
 #include <allegro/internal/aintern.h>  // _add_exit_func: stop before the sound driver goes
+#include <allegro/platform/aintunix.h>  // _unix_bg_man: the thread the sound driver mixes on
 #include <xmp.h>
 
 #include <pthread.h>
@@ -57,7 +62,8 @@ namespace {
 
 constexpr int RING_FRAMES = 32768;               // the stream's whole sample
 constexpr int LEAD_FRAMES = RING_FRAMES - 4096;  // rendered ahead of the mixer
-constexpr int START_FRAMES = 2048;               // a start is heard after 46 ms
+constexpr int START_FRAMES = 4096;               // rendered at once by a start
+constexpr int CATCH_UP_FRAMES = 2048;            // ahead of a mixer that passed the music
 constexpr int CHUNK_FRAMES = 4096;               // rendered at once
 constexpr int REFILL_MS = 40;  // 610 ms or more stay queued
 // libxmp scales each channel well below full scale; doubling its output
@@ -83,6 +89,28 @@ bool refiller_quit = false;  // guarded by `guard`
 
 unsigned short scaled(int16_t v) { return static_cast<unsigned short>(v * volume / 255 + 0x8000); }
 
+// Keeps the sound driver from mixing while it lives. Allegro's sound drivers
+// mix on its background thread, one fragment at a time from the voice's
+// position, and that thread runs nothing while it is held (the library's
+// own DISABLE()). A rewrite of the stream's samples under it reaches each
+// fragment whole: every fragment is all old music or all new, and the first
+// one mixed after it is already new. Only while the stream exists, so the
+// library is up.
+class MixerHold {
+ public:
+  MixerHold() : held_(_unix_bg_man != nullptr) {
+    if (held_) _unix_bg_man->disable_interrupts();
+  }
+  ~MixerHold() {
+    if (held_) _unix_bg_man->enable_interrupts();
+  }
+  MixerHold(const MixerHold &) = delete;
+  MixerHold &operator=(const MixerHold &) = delete;
+
+ private:
+  const bool held_;
+};
+
 // The one rendering path, for the stream and for mod_render alike: renders
 // into `pcm` (signed) and writes it scaled by the volume to `out`; the two
 // may be the same memory. The caller holds `guard`.
@@ -102,6 +130,7 @@ void render_locked(unsigned short *out, int16_t *pcm, int frames) {
 // than after the buffers already filled have played out.
 void silence_stream_locked() {
   if (!stream) return;
+  MixerHold hold;
   unsigned short *d = static_cast<unsigned short *>(stream->samp->data);
   std::fill(d, d + stream->samp->len * 2, SILENCE);
   std::fill(unscaled.begin(), unscaled.end(), int16_t{0});
@@ -110,6 +139,7 @@ void silence_stream_locked() {
 // A volume change applies to the music already queued too.
 void rescale_stream_locked() {
   if (!stream) return;
+  MixerHold hold;
   unsigned short *d = static_cast<unsigned short *>(stream->samp->data);
   for (size_t i = 0; i < unscaled.size(); i++) d[i] = scaled(unscaled[i]);
 }
@@ -208,13 +238,31 @@ bool read_module(const char *path, std::vector<unsigned char> &bytes) {
 // The ring frame the mixer reads next, or -1.
 int mixer_position_locked() { return stream ? voice_get_position(stream->voice) : -1; }
 
+// Renders `frames` frames at write_at, in chunks that end at the ring's end.
+void render_ahead_locked(int frames) {
+  unsigned short *data = static_cast<unsigned short *>(stream->samp->data);
+  const int ring = static_cast<int>(stream->samp->len);
+  while (frames > 0) {
+    const int n = std::min({frames, ring - write_at, CHUNK_FRAMES});
+    render_locked(data + write_at * 2, unscaled.data() + write_at * 2, n);
+    write_at = (write_at + n) % ring;
+    frames -= n;
+  }
+}
+
 void start_locked(Module *mod) {
   if (xmp_start_player(mod->ctx, MOD_RATE, 0) != 0) return;
   xmp_set_player(mod->ctx, XMP_PLAYER_AMP, AMPLIFY);
   playing = true;
-  // Heard at once, not after the silence already queued.
+  if (!stream) return;
+  // Heard from the next fragment the mixer takes, not after the silence
+  // already queued: with the mixer held, the voice's position is where that
+  // fragment begins. The refill thread goes on from there.
+  MixerHold hold;
   const int pos = mixer_position_locked();
-  if (pos >= 0) write_at = (pos + START_FRAMES) % static_cast<int>(stream->samp->len);
+  if (pos < 0) return;
+  write_at = mixer_was_at = pos;
+  render_ahead_locked(START_FRAMES);
 }
 
 // Ends the trial of the module waiting to play once it has a verdict (with
@@ -242,14 +290,9 @@ void refill_stream_locked() {
   mixer_was_at = pos;
   // Should the mixer ever have passed the music queued, go on just ahead of
   // it rather than a whole ring behind.
-  if (played > queued) write_at = (pos + START_FRAMES) % ring;
-  unsigned short *data = static_cast<unsigned short *>(stream->samp->data);
-  for (int lead = (write_at - pos + ring) % ring; lead < LEAD_FRAMES;) {
-    const int n = std::min({LEAD_FRAMES - lead, ring - write_at, CHUNK_FRAMES});
-    render_locked(data + write_at * 2, unscaled.data() + write_at * 2, n);
-    write_at = (write_at + n) % ring;
-    lead += n;
-  }
+  if (played > queued) write_at = (pos + CATCH_UP_FRAMES) % ring;
+  const int lead = (write_at - pos + ring) % ring;
+  if (lead < LEAD_FRAMES) render_ahead_locked(LEAD_FRAMES - lead);
 }
 
 // The refill thread: tops the stream up every 40 ms (at once after a start) and starts a

@@ -21,7 +21,9 @@ constexpr int QUIT_Y = 240;
 // A new frame at most once per display refresh (60 Hz): with a tick every
 // 10 ms that is a frame every second tick, an even step, and it halves what
 // the copy to the window costs the game and the X server. Every due tick
-// still runs; a frame always shows all of them.
+// still runs; a frame always shows all of them. The pass that ends the game
+// is the exception: its frame is the game's last, and it is drawn whatever
+// the age of the one before.
 using FrameClock = std::chrono::steady_clock;
 constexpr long TICK_WAIT_NS = 20000000;  // two ticks
 constexpr FrameClock::duration FRAME_PERIOD = std::chrono::microseconds(1000000 / 60);
@@ -62,6 +64,12 @@ int wait_for_key() {
     poll_rest();
   }
   return readkey();
+}
+
+// The frame's age counts from when its drawing began.
+void draw_frame_now() {
+  last_frame = FrameClock::now();
+  draw_screen();
 }
 
 void draw_pause_texts() {
@@ -136,6 +144,9 @@ int game_pass() {
   poll_pad();
   run_due_ticks();
   if (game_is_over()) {
+    // The name box opens over the frame that shows how the game ended, the
+    // health at 0 or below, not over the one before the last ticks.
+    draw_frame_now();
     GotHighScore();
     drop_due_ticks();
   }
@@ -153,11 +164,9 @@ int game_pass() {
     LoadGame();
     drop_due_ticks();
   }
-  const FrameClock::time_point now = FrameClock::now();
-  if (now - last_frame >= FRAME_PERIOD) {
-    draw_screen();
-    last_frame = now;
-  }
+  // The last frame of a game (also one a loaded game with no health left
+  // ends) is drawn whatever the age of the one before.
+  if (game_is_over() || FrameClock::now() - last_frame >= FRAME_PERIOD) draw_frame_now();
   return -1;
 }
 

@@ -119,6 +119,7 @@ constexpr int catalogue_type_id(CatalogueKind kind) {
 }
 
 // Palette indices the code draws with by number.
+// Their colours are set in build_palette, tools/gen/art/palette.cpp.
 constexpr int COL_BUTTON_FACE = 1;
 constexpr int COL_NAME_BOX_TITLE = 5;
 constexpr int COL_PAUSE = 7;

@@ -261,6 +261,17 @@ e2e_scene() { "$E2E_TOOL" scene "$E2E_TMP/$1.pcx" "$E2E_DAT" >"$E2E_TMP/$1.scene
 # One value of a scene: scene_value NAME KEY prints the first field after KEY.
 scene_value() { awk -v k="$2" '$1 == k { print $2; exit }' "$E2E_TMP/$1.scene"; }
 
+# The game's last frame, under the name box (captured as $1): the pass that
+# ended the game drew it, so its status line shows the health that ran out.
+e2e_expect_health_gone() {
+  local health
+  e2e_scene "$1"
+  health=$(scene_value "$1" health)
+  [[ $health =~ ^-?[0-9]+$ ]] && [ "$health" -le 0 ] ||
+    e2e_fail "the last frame of the game shows health $health (capture $E2E_TMP/$1.pcx)"
+  e2e_log "the last frame shows health $health"
+}
+
 # A key pressed for a few game passes (too short for the auto-repeat).
 e2e_tap() { timeout 5 xdotool keydown "$1" sleep "${2:-0.05}" keyup "$1"; }
 # A key pressed in a game, which reads the keyboard once a pass: held long

@@ -3,12 +3,17 @@
 # it opens on "Sound On", "Music On", 200 and 120): each click on a switch
 # changes its caption, each arrow moves its read-out by 10 and stops at 0 and
 # 250, and the settings are still there when the screen is opened again.
+# music-steps: twenty clicks on the music's arrows, then Music Off and On,
+# with sound effects off, all heard in the captured sound: from the theme's
+# start on, skarn_e2e_tool wav-levels finds the theme throughout, played from
+# its top at each start, its level changing once a click and nowhere else,
+# with no stretch garbled, repeated or skipped.
 #
-# Usage: menus_options.sh switches | sound-volume | music-volume
+# Usage: menus_options.sh switches | sound-volume | music-volume | music-steps
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
 
-mode=${1:?switches, sound-volume or music-volume}
+mode=${1:?switches, sound-volume, music-volume or music-steps}
 e2e_need_tool
 
 # The middles of the controls.
@@ -62,6 +67,29 @@ case $mode in
     click_to "$SOUND_DOWN" svol=190
     click_to "$MUSIC_UP" mvol=10
     ;;
+  music-steps)
+    # No click sound over the music from here on.
+    click_to "$SOUND_SWITCH" sound=Off
+    click_to "$MUSIC_SWITCH" music=Off
+    sleep 0.5
+    # Where the capture has got to (16-bit stereo at 44,100 Hz after a
+    # 44-byte header): the theme starts again after it.
+    music_from=$(awk -v b="$(stat -c %s "$E2E_WAV")" 'BEGIN { printf "%.3f", (b - 44) / 176400 }')
+    click_to "$MUSIC_SWITCH" music=On
+    sleep 0.5
+    # Clicks are taken in order, a fifth of a second apart; the read-out is
+    # checked at the end, and the capture holds each step.
+    for _ in $(seq 1 10); do e2e_click $MUSIC_DOWN; sleep 0.2; done
+    mvol=20
+    shows_state
+    for _ in $(seq 1 10); do e2e_click $MUSIC_UP; sleep 0.2; done
+    mvol=120
+    shows_state
+    click_to "$MUSIC_SWITCH" music=Off
+    sleep 0.3
+    click_to "$MUSIC_SWITCH" music=On
+    sleep 0.5
+    ;;
   *) e2e_fail "unknown mode $mode" ;;
 esac
 
@@ -73,4 +101,13 @@ shows_state
 
 e2e_repeat_until_exit 25 e2e_hold_key Escape
 e2e_expect_status 0
+
+if [ "$mode" = music-steps ]; then
+  "$E2E_TOOL" wav-levels "$E2E_WAV" "$E2E_WORK/sounds.dat#THEME" "$music_from" >"$E2E_TMP/levels" 2>&1 ||
+    { cat "$E2E_TMP/levels"; e2e_fail "the music was not heard cleanly through the steps"; }
+  count() { awk -v k="$1" '$2 == k' "$E2E_TMP/levels" | wc -l; }
+  [ "$(count start)" = 2 ] && [ "$(count level)" = 20 ] && [ "$(count stop)" -ge 1 ] ||
+    { cat "$E2E_TMP/levels"; e2e_fail "not two starts, twenty level changes and a stop"; }
+  e2e_log "heard from $music_from s: $(count start) starts, $(count level) level changes, $(count stop) stops"
+fi
 echo "ok: the options screen shows Sound $sound, Music $music, $svol and $mvol after $mode"

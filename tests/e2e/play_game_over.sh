@@ -3,7 +3,8 @@
 # table. F6 loads a saved game of 12345 points and 1 health, so the first rock
 # that touches the ship ends the game whenever it comes; the game never seeds
 # rand() and the ship stays in the middle, so a rock does come. The score
-# qualifies: the name box asks, the name is typed, the table shows it at
+# qualifies: the name box asks over the game's last frame (its status line
+# at health 0 or below), the name is typed, the table shows it at
 # rank 1 with wave 2 (the game works the wave out from the score), and the
 # file written at the end holds it.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -25,6 +26,7 @@ e2e_scene loaded
 
 asks_name() { shows_text "$1" "$E2E_GFX" 19 centre 310 170 5 "You Got A High Score!"; }
 POINTER="$E2E_PARK_X $E2E_PARK_Y" e2e_wait_screen 30 name-box asks_name
+e2e_expect_health_gone name-box
 
 player_name="Ace Pilot"
 timeout 10 xdotool type --delay 60 "$player_name"

@@ -4,7 +4,9 @@
 #
 # F6 loads a saved game of 5000 points and health 1 through the file
 # selector, so the next rock that touches the still ship ends the game,
-# whenever it comes. A word typed during the game is left out of the name. The table on disk already holds a 5000: the new entry
+# whenever it comes; the name box opens over the game's last frame, whose
+# status line shows the health gone. A word typed during the game is left
+# out of the name. The table on disk already holds a 5000: the new entry
 # goes below it, at rank 4, and the old rank 15 drops out. The name is typed
 # key by key, with a mistake taken back by Backspace, and ended by Enter;
 # the table shows it, "E x i t", "Previous Menu" and the title's "Exit" end
@@ -44,6 +46,7 @@ records_wait_playing
 # Ticks run only while the game is on the screen: the rocks are the same
 # every run, and one reaches the ship's middle within about ten seconds.
 POINTER="$E2E_PARK_X $E2E_PARK_Y" e2e_wait_screen 40 name-box is_name_box
+e2e_expect_health_gone name-box
 # Nothing typed in the game shows in the field (and the name typed next
 # must stand at its left end, below).
 shows_typed_name "$E2E_TMP/name-box.pcx" S >/dev/null && e2e_fail "a key typed in the game reached the name box"

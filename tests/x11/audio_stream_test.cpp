@@ -2,7 +2,9 @@
 // (through a private HOME's .asoundrc), Allegro installs its ALSA driver,
 // and the player's refill thread streams the theme in the background. What
 // lands in the file is what a player would hear: the music plays, stops at
-// once, and the menu sounds stand above it at the start-up module volume.
+// once, and the menu sounds stand above it at the start-up module volume;
+// volume steps, a stop and a start again are heard soon and cleanly (the
+// capture walked against libxmp's own rendering, support/music_walk.h).
 // Skipped where ALSA's file output cannot be opened.
 #include <gtest/gtest.h>
 
@@ -10,14 +12,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "audio/audio.h"
 #include "shell/shell.h"
+#include "support/music_walk.h"
 #include "support/testdata.h"
 
 namespace {
@@ -25,6 +30,10 @@ namespace {
 constexpr int WAV_HEADER = 44;       // the WAV header the file output writes first
 constexpr int FRAME_BYTES = 4;       // 16-bit stereo
 constexpr int CAPTURE_RATE = 44100;  // Allegro's ALSA default
+// What the sound driver holds between its mixer and the capture, which no
+// change can reach: ALSA's five periods of 10 ms (the configuration below)
+// and the one fragment it mixes ahead.
+constexpr long DRIVER_QUEUE = (5 + 1) * 441;
 
 class CapturedSound : public ::testing::Test {
  protected:
@@ -42,7 +51,7 @@ class CapturedSound : public ::testing::Test {
     saved_home_ = home ? home : "";
     setenv("HOME", home_.c_str(), 1);
     // Without a 10 ms fragment the null device drains faster than real time.
-    static const char CONFIG[] = "[sound]\nalsa_fragsize = 441\n";
+    static const char CONFIG[] = "[sound]\nalsa_fragsize = 441\nalsa_numfrags = 5\n";
     push_config_state();
     override_config_data(CONFIG, sizeof CONFIG - 1);
     installed_ = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 && digi_driver->id != DIGI_NONE;
@@ -111,6 +120,20 @@ class CapturedSound : public ::testing::Test {
     return out;
   }
 
+  // The capture from byte `from` on, as it was written.
+  static music_walk::Pcm captured_pcm(long from) {
+    music_walk::Pcm out;
+    FILE *f = fopen(wav_.c_str(), "rb");
+    if (!f) return out;
+    fseek(f, std::max<long>(from, WAV_HEADER), SEEK_SET);
+    int16_t buf[4096];
+    size_t got;
+    while ((got = fread(buf, sizeof buf[0], 4096, f)) > 0) out.insert(out.end(), buf, buf + got);
+    fclose(f);
+    out.resize(out.size() & ~size_t{1});
+    return out;
+  }
+
   static double rms_of(const std::vector<double> &v) {
     double sum = 0.0;
     for (double x : v) sum += x * x;
@@ -166,6 +189,94 @@ TEST_F(CapturedSound, VolumeChangeReachesTheMusicAlreadyQueued) {
   const std::vector<double> again = captured(restored, later, 100);
   ASSERT_GT(again.size(), static_cast<size_t>(CAPTURE_RATE / 5)) << "the capture did not keep up";
   EXPECT_GT(rms_of(again), 0.01) << "the music queued while muted was lost";
+}
+
+TEST_F(CapturedSound, VolumeStepsAStopAndAStartAreHeardSoonAndClean) {
+  // Twenty volume steps as a player's clicks make them, then a stop and a
+  // start: the capture is the theme throughout, its level changing by the
+  // step's ratio where the step was made and nowhere else, each change heard
+  // within 50 ms of the call beyond what the sound driver had queued. Each
+  // call is placed by the capture's size when it was made, so a busy machine
+  // that stretches the pauses changes nothing.
+  constexpr int STEPS[] = {200, 90, 255, 40,  160, 60,  230, 100, 30, 180,
+                           70,  250, 120, 45, 210, 80,  140, 35,  190, 110};
+  constexpr long SOON = 50 * CAPTURE_RATE / 1000;
+  auto frame_at = [](long bytes) { return (bytes - WAV_HEADER) / FRAME_BYTES; };
+  set_mod_volume(255);
+  const long from = std::max<long>(mark(), WAV_HEADER);
+  play_mod(theme_, -1);
+  rest(600);
+  std::vector<long> stepped;
+  for (int v : STEPS) {
+    stepped.push_back(frame_at(mark()) - frame_at(from));
+    set_mod_volume(v);
+    rest(100);
+  }
+  const long stopped = frame_at(mark()) - frame_at(from);
+  stop_mod();
+  rest(300);
+  const long restarted = frame_at(mark()) - frame_at(from);
+  play_mod(theme_, -1);
+  rest(500);
+  stop_mod();
+  rest(300);
+
+  const music_walk::Pcm cap = captured_pcm(from);
+  std::vector<unsigned char> bytes(static_cast<size_t>(file_size_ex(run_path("sounds.dat#THEME"))));
+  PACKFILE *f = pack_fopen(run_path("sounds.dat#THEME"), F_READ);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(pack_fread(bytes.data(), static_cast<long>(bytes.size()), f), static_cast<long>(bytes.size()));
+  pack_fclose(f);
+  music_walk::Pcm ref;
+  ASSERT_TRUE(music_walk::render(bytes, static_cast<long>(cap.size() / 2) + CAPTURE_RATE, ref));
+  const std::vector<music_walk::Event> heard = music_walk::walk(cap, ref);
+
+  std::string told;
+  for (const music_walk::Event &e : heard)
+    told += std::string(" ") + music_walk::kind_name(e.kind) + "@" + std::to_string(e.frame) + "x" +
+            std::to_string(e.to);
+  told += "; made at";
+  for (long at : stepped) told += " " + std::to_string(at);
+  // A start, the steps' level changes, a stop, a start and the last stop,
+  // and nothing else: no stretch garbled, repeated or skipped.
+  using K = music_walk::Event::Kind;
+  std::vector<K> kinds;
+  for (const music_walk::Event &e : heard) kinds.push_back(e.kind);
+  const size_t changes = static_cast<size_t>(std::count(kinds.begin(), kinds.end(), K::LEVEL));
+  std::vector<K> want = {K::START};
+  want.insert(want.end(), changes, K::LEVEL);
+  want.insert(want.end(), {K::STOP, K::START, K::STOP});
+  ASSERT_EQ(kinds, want) << "heard:" << told;
+
+  // Each change is a step's, in order, by the step's ratio. A machine so
+  // busy that the sound driver's thread mixed nothing between two steps
+  // (the capture did not grow either) has the later step replace the
+  // earlier before it is heard; every other step is heard on its own.
+  constexpr long NOT_MIXED = 3 * 441;  // capture growth below a few fragments
+  size_t next = 0;
+  int before = 255;
+  for (size_t n = 1; n <= changes; n++) {
+    const music_walk::Event &e = heard[n];
+    auto ratio_for = [&](size_t k) { return (e.to / e.from) / (static_cast<double>(STEPS[k]) / before); };
+    size_t i = next;
+    while (i + 1 < std::size(STEPS) && std::fabs(ratio_for(i) - 1.0) > 0.03 &&
+           stepped[i + 1] - stepped[i] < NOT_MIXED)
+      i++;
+    ASSERT_LT(i, std::size(STEPS)) << "heard:" << told;
+    EXPECT_NEAR(ratio_for(i), 1.0, 0.03) << "step " << i << " to " << STEPS[i] << "; heard:" << told;
+    const long late = e.frame - stepped[i] - DRIVER_QUEUE;
+    EXPECT_GE(late + DRIVER_QUEUE, 0) << "step " << i << " heard before it was made";
+    EXPECT_LE(late, SOON) << "step " << i << " heard " << late * 1000 / CAPTURE_RATE << " ms late";
+    before = STEPS[i];
+    next = i + 1;
+  }
+  EXPECT_EQ(next, std::size(STEPS)) << "the last step is heard; heard:" << told;
+  const music_walk::Event &stop = heard[changes + 1];
+  EXPECT_GE(stop.frame - stopped, 0);
+  EXPECT_LE(stop.frame - stopped - DRIVER_QUEUE, SOON) << "the stop heard late";
+  const music_walk::Event &start = heard[changes + 2];
+  EXPECT_GE(start.frame - restarted, 0);
+  EXPECT_LE(start.frame - restarted - DRIVER_QUEUE, SOON) << "the start heard late";
 }
 
 TEST_F(CapturedSound, MenuSoundsStandAboveTheMusicAtStartUpVolume) {

@@ -1,15 +1,17 @@
 // The game loop around the tick: the catch-up of due ticks and the wave after
 // each, the end-of-game test, the tick counter, the pause and the quit
-// question (their waits drop the ticks that fell due meanwhile), and a whole
-// game ended by Esc and Y. Keys that the loop reads with readkey come from a
+// question (their waits drop the ticks that fell due meanwhile), the frame
+// of the pass that ends a game, and a whole game ended by Esc and Y. Keys that the loop reads with readkey come from a
 // scripted keyboard installed through the library's keyboard hooks.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <thread>
 
+#include "records/records.h"
 #include "x11/gameplay_world.h"
 
 namespace {
@@ -71,6 +73,23 @@ int count_colour(BITMAP *bmp, int x1, int y1, int x2, int y2, int colour) {
   for (int y = y1; y <= y2; y++)
     for (int x = x1; x <= x2; x++) n += getpixel(bmp, x, y) == colour;
   return n;
+}
+
+// Pixels of the status line's health text for `health` that the screen
+// does not show (0: the screen's status line reads that health).
+int health_ink_missing(int health) {
+  char want[32];
+  snprintf(want, sizeof want, FMT_HEALTH, health);
+  FONT *f = font_of(data, FONT_STATUS);
+  BITMAP *ref = create_bitmap(SCREEN_W, 1 + text_height(f));
+  clear_bitmap(ref);
+  textout_ex(ref, f, want, 510, 1, COL_STATUS, -1);
+  int missing = 0;
+  for (int y = 0; y < ref->h; y++)
+    for (int x = 0; x < SCREEN_W; x++)
+      missing += getpixel(ref, x, y) == COL_STATUS && getpixel(screen, x, y) != COL_STATUS;
+  destroy_bitmap(ref);
+  return missing;
 }
 
 }  // namespace
@@ -152,6 +171,45 @@ TEST_F(LoopTest, WaveOneNinetyNineDoesNotEndThePass) {
   // The next pass waits for a tick from the timer.
   install_int(game_timer, 6400 / SCREEN_W);
   EXPECT_EQ(game_pass(), -1) << "and the next pass goes on as well";
+}
+
+TEST_F(LoopTest, ThePassThatEndsTheGameDrawsItsFrameHoweverSoonAfterTheLast) {
+  // A score of 0 makes no entry in the default table, so no name box waits.
+  default_high_scores();
+  struct Case {
+    const char *what;
+    int gap_ms, health, expect_shown;
+  } cases[] = {
+      {"the game ends 0 ms after a frame", 0, 2, 0},
+      {"the game ends 10 ms after a frame", 10, 2, 0},
+      {"the game goes on 0 ms after a frame: no frame yet", 0, 3, 2},
+  };
+  for (const Case &c : cases) {
+    player.health = c.health;
+    // A rock on the ship takes one health a tick while it overlaps.
+    rock[0] = Rock{ship_x(), SCREEN_H - 42 - 10, 1, -1, 0};
+    for (Star &st : star) st.y = SCREEN_H / 2;  // none near the status line
+    clear_bitmap(screen);
+    // The first pass comes long after any frame, so it draws.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    game_time = 1;
+    ASSERT_EQ(game_pass(), -1) << c.what;
+    const Clock::time_point drawn = Clock::now();
+    ASSERT_EQ(health_ink_missing(c.health - 1), 0) << c.what << ": the first pass drew";
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.gap_ms));
+    game_time = 1;
+    EXPECT_EQ(game_pass(), -1) << c.what;
+    const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - drawn);
+    EXPECT_EQ(player.health, c.health - 2) << c.what;
+    // The cap holds for a pass that does not end the game, but only a pass
+    // that came within the refresh period shows it (a busy machine may
+    // have held the test up longer).
+    if (c.expect_shown > 0 && apart.count() >= 14) continue;
+    EXPECT_EQ(health_ink_missing(c.expect_shown), 0)
+        << c.what << ": the screen shows health " << c.expect_shown << " (passes " << apart.count()
+        << " ms apart)";
+    EXPECT_GT(health_ink_missing(1), 0) << c.what << ": and not health 1";
+  }
 }
 
 TEST_F(LoopTest, APassWithNoTickDueWaitsForTheNextTickAndRunsIt) {

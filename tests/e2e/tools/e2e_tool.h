@@ -46,6 +46,13 @@ int cmd_wav_bursts(int argc, char **argv);
 // repeat, drop and garbled stretch, then "repeats R drops D garbled G";
 // status 0 when all three are 0.
 int cmd_wav_music(int argc, char **argv);
+// wav-levels CAPTURE.wav MODULE [FROM_SECONDS]: what a capture in which the
+// music's volume changes and the music stops and starts again from its top
+// is heard to do (from FROM_SECONDS on), one line each: "SECONDS start
+// LEVEL", "SECONDS level FROM TO", "SECONDS stop", and for a fault
+// "SECONDS repeat|drop|garbled SECONDS"; levels are the capture's over
+// libxmp's. Status 0 without a fault.
+int cmd_wav_levels(int argc, char **argv);
 // mod-seconds MODULE: the module's playing time in seconds, as libxmp
 // reckons it (status 1 when libxmp cannot read it).
 int cmd_mod_seconds(int argc, char **argv);

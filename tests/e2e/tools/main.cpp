@@ -39,6 +39,7 @@ const Command commands[] = {
     {"wm-close", cmd_wm_close, "wm-close WINDOW"},
     {"held-signals", cmd_held_signals, "held-signals PROGRAM [ARGS...]"},
     {"wav-music", cmd_wav_music, "wav-music CAPTURE.wav MODULE"},
+    {"wav-levels", cmd_wav_levels, "wav-levels CAPTURE.wav MODULE [FROM_SECONDS]"},
     {"mod-seconds", cmd_mod_seconds, "mod-seconds MODULE"},
     {"x-unscale", cmd_x_unscale, "x-unscale WINDOW.ppm OUT.ppm SCALE X Y"},
     {"x-capture", cmd_x_capture, "x-capture WINDOW OUT.ppm"},

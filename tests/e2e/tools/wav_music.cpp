@@ -7,28 +7,32 @@
 // stretch was garbled (a click, noise, an unexpected silence). The capture's
 // level may differ from the rendering's by one fixed factor (the module
 // volume, the mixer), fitted once at the start.
+//
+// wav-levels walks a capture in which the volume changes and the music stops
+// and starts again (tests/support/music_walk.cpp) and lists what it heard.
 #include <allegro.h>
 #include <xmp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "e2e_tool.h"
+#include "support/music_walk.h"
 
 namespace {
 
 constexpr int RATE = 44100;
 double seconds(long frames) { return static_cast<double>(frames) / RATE; }
-constexpr int AMPLIFY = 2;                // the game's XMP_PLAYER_AMP
 constexpr long WINDOW_FRAMES = 1024;      // frames compared at once
 constexpr long SEARCH_FRAMES = 3 * RATE;  // frames either side a lost window is looked for
 constexpr long LOOK_AHEAD = 40;           // windows a stretch of mismatch may last
 constexpr int LOUD = 64;                  // a sample this far from zero is sound
 
-// Stereo frames as interleaved signed samples.
-using Pcm = std::vector<int16_t>;
+using music_walk::Pcm;
 
 bool read_module(const char *path, std::vector<unsigned char> &bytes) {
   const uint64_t size = file_size_ex(path);
@@ -40,23 +44,26 @@ bool read_module(const char *path, std::vector<unsigned char> &bytes) {
   return got == static_cast<long>(size);
 }
 
-bool render_module(std::vector<unsigned char> &bytes, long frames, Pcm &out) {
-  xmp_context ctx = xmp_create_context();
-  if (!ctx) return false;
-  if (xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(bytes.size())) != 0 ||
-      xmp_start_player(ctx, RATE, 0) != 0) {
-    xmp_free_context(ctx);
+// The capture (16-bit stereo at 44,100 Hz) and the module's bytes; prints
+// why and returns false when either cannot be had.
+bool read_inputs(char **argv, Pcm &cap, std::vector<unsigned char> &bytes) {
+  int channels = 0, rate = 0;
+  FILE *f = wav_open_data(argv[0], &channels, &rate);
+  if (!f) return false;
+  if (channels != 2 || rate != RATE) {
+    fclose(f);
+    printf("FAIL: want 16-bit stereo at %d Hz, found %d channels at %d Hz\n", RATE, channels, rate);
     return false;
   }
-  xmp_set_player(ctx, XMP_PLAYER_AMP, AMPLIFY);
-  out.assign(static_cast<size_t>(frames) * 2, 0);
-  for (long at = 0; at < frames; at += WINDOW_FRAMES) {
-    const long n = std::min(WINDOW_FRAMES, frames - at);
-    xmp_play_buffer(ctx, out.data() + at * 2, static_cast<int>(n * 4), 0);
+  int16_t buf[8192];
+  size_t got;
+  while ((got = fread(buf, 2, 8192, f)) > 0) cap.insert(cap.end(), buf, buf + got);
+  fclose(f);
+  cap.resize(cap.size() & ~size_t{1});
+  if (!read_module(argv[1], bytes)) {
+    printf("FAIL: cannot read the module %s\n", argv[1]);
+    return false;
   }
-  xmp_end_player(ctx);
-  xmp_release_module(ctx);
-  xmp_free_context(ctx);
   return true;
 }
 
@@ -64,24 +71,8 @@ struct Walk {
   const Pcm &cap, &ref;
   double gain = 1.0;
 
-  long frames(const Pcm &p) const { return static_cast<long>(p.size() / 2); }
-
   // Whether capture window at frame c is the rendering's window at frame r.
-  // The allowance is 1 % of the two windows' energy (rounding in the mixer
-  // stays far below) plus a few units of noise a sample.
-  bool matches(long c, long r) const {
-    if (r < 0 || r + WINDOW_FRAMES > frames(ref) || c + WINDOW_FRAMES > frames(cap)) return false;
-    const int16_t *x = cap.data() + c * 2, *y = ref.data() + r * 2;
-    double energy = 0.0;
-    for (long i = 0; i < WINDOW_FRAMES * 2; i++) energy += x[i] * double(x[i]) + gain * gain * y[i] * double(y[i]);
-    const double allowed = 0.01 * energy + WINDOW_FRAMES * 2 * 16.0;
-    double err = 0.0;
-    for (long i = 0; i < WINDOW_FRAMES * 2 && err <= allowed; i++) {
-      const double d = x[i] - gain * y[i];
-      err += d * d;
-    }
-    return err <= allowed;
-  }
+  bool matches(long c, long r) const { return music_walk::matches(cap, c, ref, r, WINDOW_FRAMES, gain); }
 
   // The rendering's frame nearest `around` whose window the capture's
   // window at c is, or -1.
@@ -110,26 +101,9 @@ long last_loud(const Pcm &p) {
 
 int cmd_wav_music(int argc, char **argv) {
   if (argc != 2) return 2;
-  int channels = 0, rate = 0;
-  FILE *f = wav_open_data(argv[0], &channels, &rate);
-  if (!f) return 2;
-  if (channels != 2 || rate != RATE) {
-    fclose(f);
-    printf("FAIL: want 16-bit stereo at %d Hz, found %d channels at %d Hz\n", RATE, channels, rate);
-    return 2;
-  }
   Pcm cap;
-  int16_t buf[8192];
-  size_t got;
-  while ((got = fread(buf, 2, 8192, f)) > 0) cap.insert(cap.end(), buf, buf + got);
-  fclose(f);
-  cap.resize(cap.size() & ~size_t{1});
-
   std::vector<unsigned char> bytes;
-  if (!read_module(argv[1], bytes)) {
-    printf("FAIL: cannot read the module %s\n", argv[1]);
-    return 2;
-  }
+  if (!read_inputs(argv, cap, bytes)) return 2;
   const long start = first_loud(cap), end = last_loud(cap);
   if (start < 0 || end - start < 4 * WINDOW_FRAMES) {
     printf("FAIL: the capture holds no music\n");
@@ -137,7 +111,7 @@ int cmd_wav_music(int argc, char **argv) {
   }
   Pcm ref;
   const long ref_frames = end - start + 20L * RATE;
-  if (!render_module(bytes, ref_frames, ref)) {
+  if (!music_walk::render(bytes, ref_frames, ref)) {
     printf("FAIL: libxmp cannot play %s\n", argv[1]);
     return 2;
   }
@@ -210,6 +184,34 @@ int cmd_wav_music(int argc, char **argv) {
   printf("checked %.1f s of music\n", seconds(end - start));
   printf("repeats %d drops %d garbled %d\n", repeats, drops, garbled);
   return repeats + drops + garbled == 0 ? 0 : 1;
+}
+
+int cmd_wav_levels(int argc, char **argv) {
+  if (argc != 2 && argc != 3) return 2;
+  Pcm cap;
+  std::vector<unsigned char> bytes;
+  if (!read_inputs(argv, cap, bytes)) return 2;
+  // What came before FROM_SECONDS is left out (other sounds over the music).
+  const long from = argc == 3 ? static_cast<long>(atof(argv[2]) * RATE) : 0;
+  cap.erase(cap.begin(), cap.begin() + std::min(static_cast<long>(cap.size()), std::max(0L, from) * 2));
+  Pcm ref;
+  // Every start plays from the top: the rendering need be no longer than
+  // the capture.
+  if (!music_walk::render(bytes, static_cast<long>(cap.size() / 2) + RATE, ref)) {
+    printf("FAIL: libxmp cannot play %s\n", argv[1]);
+    return 2;
+  }
+  int faults = 0;
+  for (const music_walk::Event &e : music_walk::walk(cap, ref)) {
+    printf("%.4f %s", seconds(e.frame + from), music_walk::kind_name(e.kind));
+    switch (e.kind) {
+      case music_walk::Event::START: printf(" %.4f\n", e.to); break;
+      case music_walk::Event::LEVEL: printf(" %.4f %.4f\n", e.from, e.to); break;
+      case music_walk::Event::STOP: printf("\n"); break;
+      default: printf(" %.3f\n", seconds(e.frames_moved)); faults++;
+    }
+  }
+  return faults == 0 ? 0 : 1;
 }
 
 int cmd_mod_seconds(int argc, char **argv) {
