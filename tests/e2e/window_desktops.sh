@@ -105,9 +105,15 @@ case $mode in
     e2e_wait_screen 10 game is_game
     send focus-out
     e2e_wait_screen 5 away is_paused
-    send focus-in c@300
+    send focus-in
+    # C ends the pause if it is still down when the pause looks: tried again
+    # while the game is slow to see it.
     plays_on() { is_game "$1" && ! is_paused "$1" >/dev/null; }
-    e2e_wait_screen 5 playing plays_on
+    for _ in 1 2 3; do
+      send c@300
+      e2e_poll_screen 3 playing plays_on && break
+    done
+    e2e_wait_screen 1 playing plays_on
     send F11
     wait_window_size 1280x960
     wm_fullscreen && e2e_fail "F11 again left the window fullscreen"
