@@ -330,13 +330,22 @@ e2e_write_saved_game() {
   { le32_bytes "$2"; le32_bytes "$3"; le32_bytes "$4"; printf 'Skarnovellarium v2.5 for Windows\0'; } >"$1"
 }
 
-# F6 in a game, and the file typed into the selector: the game then plays on
-# with the score, health and wave of that file.
+# The library's file selector for loading, over a game (its title in the
+# dialogs' text colour), and a game with no such selector over it.
+shows_load_selector() { "$E2E_TOOL" gui-text "$1" 15 "Load Game" >/dev/null; }
+plays_without_load_selector() { is_game "$1" && ! shows_load_selector "$1"; }
+
+# F6 in a game, and the file typed into the selector once it shows: the game
+# then plays on with the score, health and wave of that file.
 e2e_load_saved_game() {
-  e2e_press F6
-  sleep 1
+  local i
+  for i in 1 2 3; do
+    e2e_press F6
+    e2e_poll_screen 5 load-selector shows_load_selector && break
+  done
+  e2e_wait_screen 1 load-selector shows_load_selector
   timeout 10 xdotool type --delay 20 "$1"
   sleep 0.2
   timeout 5 xdotool key Return
-  sleep 0.5
+  e2e_wait_screen 10 loaded plays_without_load_selector
 }

@@ -141,15 +141,21 @@ case $mode in
     [ "$(scene_value coasting flame)" = none ] || e2e_fail "the flame stays after the d-pad is let go"
 
     # Fire: a bullet in flight while button 0 is down, none a second after.
+    # The screenshots are of the last frame drawn, which a busy machine may
+    # draw a little after the tick that fired: a few are taken.
     pad button 0 1
-    sleep 0.2
-    e2e_pause_game firing
+    fired=
+    for i in 1 2 3 4 5 6; do
+      sleep 0.1
+      e2e_game_shot "firing$i"
+      e2e_scene "firing$i"
+      grep -q '^bullet ' "$E2E_TMP/firing$i.scene" && { fired=$i; break; }
+    done
     pad button 0 0
-    e2e_resume_game
+    [ -n "$fired" ] || e2e_fail "no bullet while button 0 is down: $(cat "$E2E_TMP/firing6.scene")"
     sleep 1
     e2e_pause_game after-fire
     e2e_resume_game
-    grep -q '^bullet ' "$E2E_TMP/firing.scene" || e2e_fail "no bullet while button 0 is down: $(cat "$E2E_TMP/firing.scene")"
     grep -q '^bullet ' "$E2E_TMP/after-fire.scene" && e2e_fail "a bullet still flies a second after button 0 was let go"
     ;;
 
