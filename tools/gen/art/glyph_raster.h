@@ -27,8 +27,9 @@ struct GlyphPixels {
   std::vector<uint8_t> ink;  // w * h, 1 where inked
 };
 
-// Ink where a pixel's centre lies inside the outline (non-zero winding, the
-// edge itself counting as inside), and TrueType's smart dropout control: a
+// Ink where a pixel's centre lies inside the outline (non-zero winding; a
+// centre on the outline counts as inside, but not on a top edge, so that a
+// shape n pixels high inks n rows), and TrueType's smart dropout control: a
 // stroke too thin to hold any pixel centre on a row or column gets the pixel
 // under its middle there, except at its very tip. The box is the outline's
 // control box rounded to whole pixels, as FreeType gives one-bit bitmaps.
