@@ -11,6 +11,7 @@
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export PATH  # handed on even from an empty environment, as in scripts/setup.sh
 bash "$root_dir/scripts/setup.sh" all "$root_dir/build"
 
 asan_dir=$root_dir/build-asan

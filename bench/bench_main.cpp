@@ -33,12 +33,24 @@ double to_ns(double value, benchmark::TimeUnit unit) {
   return value * 1e9 / benchmark::GetTimeUnitMultiplier(unit);
 }
 
+// Whether a run stopped without a figure: Google Benchmark 1.8 replaced
+// Run::error_occurred with Run::skipped (Debian 12 has 1.7, Debian 13 1.9);
+// the first overload is taken where `skipped` exists.
+template <typename R>
+auto ended_without_figure(const R &r, int) -> decltype(static_cast<bool>(r.skipped)) {
+  return static_cast<bool>(r.skipped);
+}
+template <typename R>
+bool ended_without_figure(const R &r, long) {
+  return r.error_occurred;
+}
+
 // Prints as usual and keeps every figure for the summary.
 class KeepingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs) {
-      if (r.error_occurred) continue;
+      if (ended_without_figure(r, 0)) continue;
       Result &kept = results[r.run_name.function_name];
       const double ns = to_ns(r.GetAdjustedRealTime(), r.time_unit);
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Brings a Debian 12 machine up to what playing, or building and testing
-# everything, needs, then configures and builds the tree. play.sh and
+# Brings a Debian 12 or 13 machine up to what playing, or building and
+# testing everything, needs, then configures and builds the tree. play.sh and
 # test.sh call it first; running it again when nothing changed takes a
 # second or two (one dpkg-query, then CMake's incremental build).
 #
@@ -11,6 +11,10 @@
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# A shell started with an empty environment (env -i) searches a PATH of its
+# own but does not hand it on; Debian 13's CMake cannot find its own files
+# without one.
+export PATH
 mode=${1:-}
 build_dir=${2:-$root_dir/build}
 
@@ -34,13 +38,15 @@ player_packages=(
 # sanitizer build and the fuzzers (and LLVM's tools, whose symbolizer names
 # the functions in a sanitizer's report), Valgrind for the leak check; Google
 # Benchmark for bench/run.sh; and what the Debian package is made and
-# checked with (file for dpkg-shlibdeps, lintian).
+# checked with (file for dpkg-shlibdeps, lintian). The toolchain packages are
+# the release's unversioned ones, which follow its default Clang (14 on
+# Debian 12, 19 on Debian 13).
 test_packages=(
   libgtest-dev
   xvfb xdotool x11-utils imagemagick sox alsa-utils openbox weston xwayland
   libxcomposite-dev
   desktop-file-utils appstream man-db libxpm-dev
-  clang libclang-rt-14-dev llvm-14 valgrind
+  clang libclang-rt-dev llvm valgrind
   libbenchmark-dev
   file lintian
 )

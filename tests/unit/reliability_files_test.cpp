@@ -171,19 +171,31 @@ TEST(RealFaults, KilledWhileWritingTheTableLeavesOneWholeTable) {
   const int rounds = 200;
   for (int round = 0; round < rounds; round++) {
     const size_t names_before = folder_names(dir.root).size();
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+      close(started[0]);
+      const char go = 1;
+      if (write(started[1], &go, 1) != 1) _exit(1);
       // Shutdown after shutdown, the two tables in turn, until killed.
       for (int i = 0;; i++) {
         table_of(5 + i % 2);
         write_high_scores_file(hsc.c_str());
       }
     }
+    close(started[1]);
+    // The kill is timed from when the child starts writing, not from the fork: a
+    // fork of a sanitizer build (Clang 19's) can outlast the whole window.
+    char go = 0;
+    const ssize_t got = read(started[0], &go, 1);
+    close(started[0]);
     usleep(static_cast<useconds_t>(200 + rng() % 3000));
     kill(pid, SIGKILL);
     int status;
     waitpid(pid, &status, 0);
+    ASSERT_EQ(got, 1) << "round " << round << ": the writer did not start";
     // A kill inside a write leaves its hidden temporary: nobody but the
     // write that made it may remove it.
     if (folder_names(dir.root).size() > names_before) mid_write++;

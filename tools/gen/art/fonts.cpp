@@ -9,11 +9,26 @@
 #include <cstdlib>
 #include <vector>
 
+#include "glyph_raster.h"
+
 namespace {
 
 [[noreturn]] void font_fail(const std::string &what) {
   fprintf(stderr, "skarngen: %s\n", what.c_str());
   exit(1);
+}
+
+// FreeType's outline as the rasteriser takes it. DejaVu's TrueType outlines
+// have quadratic curves only.
+GlyphOutline outline_of(const FT_Outline &o, const char *file) {
+  GlyphOutline out;
+  for (int i = 0; i < o.n_points; i++) {
+    const int tag = FT_CURVE_TAG(o.tags[i]);
+    if (tag == FT_CURVE_TAG_CUBIC) font_fail(std::string("cubic curves in ") + file);
+    out.points.push_back({o.points[i].x, o.points[i].y, tag == FT_CURVE_TAG_ON});
+  }
+  for (int i = 0; i < o.n_contours; i++) out.contour_ends.push_back(o.contours[i]);
+  return out;
 }
 
 }  // namespace
@@ -44,18 +59,14 @@ GenFont FontSource::mono_font(const char *file, int pixel_size, bool monospace, 
   std::vector<Raw> raw;
   int top = -1000, bottom = 1000;
   for (int c = 32; c <= 126; c++) {
-    if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
-      font_fail(std::string("cannot render a glyph of ") + file);
+    // FreeType hints the outline for one-bit output; our own scan conversion
+    // draws it (glyph_raster.h), the same on every FreeType release.
+    if (FT_Load_Char(face, c, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+      font_fail(std::string("cannot load a glyph outline of ") + file);
     const FT_GlyphSlot g = face->glyph;
-    const FT_Bitmap &bm = g->bitmap;
-    Raw r{g->bitmap_left, g->bitmap_top, static_cast<int>((g->advance.x + 32) >> 6),
-          static_cast<int>(bm.width), static_cast<int>(bm.rows), {}};
-    r.ink.resize(r.bw * r.bh);
-    for (int y = 0; y < r.bh; y++)
-      for (int x = 0; x < r.bw; x++) {
-        const uint8_t *row = bm.buffer + y * bm.pitch;
-        r.ink[y * r.bw + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-      }
+    const GlyphPixels px = draw_glyph(outline_of(g->outline, file));
+    Raw r{px.left, px.top, static_cast<int>((g->advance.x + 32) >> 6), px.w, px.h, px.ink};
     if (r.bh > 0) {
       top = std::max(top, r.top);
       bottom = std::min(bottom, r.top - r.bh);

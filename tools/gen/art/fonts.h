@@ -1,6 +1,7 @@
-// TrueType rasterising through FreeType: crisp one-colour fonts for the data
-// files (hinted for monochrome, one cell height and baseline for every
-// glyph) and smooth coverage masks of text for the painted logos.
+// TrueType text through FreeType: crisp one-colour fonts for the data files
+// (outlines hinted for monochrome by FreeType and drawn by glyph_raster.cpp,
+// one cell height and baseline for every glyph) and smooth coverage masks of
+// text, FreeType's own, for the painted logos.
 #pragma once
 
 #include <string>
