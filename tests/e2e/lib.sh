@@ -32,6 +32,7 @@ mkdir -p "$E2E_WORK" "$E2E_HOME"
 
 E2E_XVFB_PID=
 E2E_OTHER_PIDS=()  # more processes a test started (a window manager, a compositor)
+E2E_OTHER_LOGS=()  # their logs, shown when a test fails
 E2E_GAME_ENV=()  # more NAME=VALUE for the game's environment (a preloaded library)
 E2E_GAME_PID=
 E2E_STATUS=
@@ -72,6 +73,25 @@ e2e_fail() {
       echo
     fi
   done
+  local pid
+  for pid in ${E2E_OTHER_PIDS[@]+"${E2E_OTHER_PIDS[@]}"}; do
+    kill -0 "$pid" 2>/dev/null || echo "---- pid $pid ($(basename "$(readlink "/proc/$pid/exe" 2>/dev/null || echo '?')")) started by the test has ended ----"
+  done
+  for f in ${E2E_OTHER_LOGS[@]+"${E2E_OTHER_LOGS[@]}"}; do
+    [ -s "$f" ] && { echo "---- $(basename "$f") ----"; tail -c 2000 "$f"; echo; }
+  done
+  # Where a window never showed, what the display holds and what the game
+  # was doing say more than the timeout.
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "---- named windows on $DISPLAY ----"
+    timeout 5 xwininfo -root -tree 2>&1 | grep -E '"|error' | head -n 20
+  fi
+  if e2e_game_running; then
+    echo "---- the game (pid $E2E_GAME_PID) ----"
+    grep -E '^(State|Threads)' "/proc/$E2E_GAME_PID/status" 2>/dev/null
+    for f in /proc/"$E2E_GAME_PID"/task/*/wchan; do printf '%s ' "$(cat "$f" 2>/dev/null)"; done
+    echo
+  fi
   exit 1
 }
 

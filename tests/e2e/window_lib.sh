@@ -37,6 +37,7 @@ start_openbox() {
   mkdir -p "$E2E_TMP/wm-home"
   HOME=$E2E_TMP/wm-home openbox --sm-disable </dev/null >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_OTHER_PIDS+=($!)
+  E2E_OTHER_LOGS+=("$E2E_TMP/openbox.log")
   local i
   for i in $(seq 1 100); do
     timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
@@ -58,6 +59,7 @@ start_weston() {
   XDG_RUNTIME_DIR=$xdg weston --backend=$backend --xwayland --width=1920 --height=1080 \
     --socket="skarn-e2e-$$" --idle-time=0 --log="$log" </dev/null >/dev/null 2>&1 &
   E2E_OTHER_PIDS+=($!)
+  E2E_OTHER_LOGS+=("$log")
   for i in $(seq 1 100); do
     n=$(sed -n 's/.*xserver listening on display :\([0-9][0-9]*\).*/\1/p' "$log" 2>/dev/null | tail -n1)
     [ -n "$n" ] && break

@@ -219,14 +219,40 @@ int fake_pad_opens(void) {
   return n;
 }
 
+/* Plain reads, not stdio: a thread blocked in fgets holds its stream's lock,
+ * and a C library that locks every stream to flush it at exit (glibc 2.41,
+ * Debian 13) would then never let the game end. */
 static void *control_loop(void *unused) {
   char line[300];
-  FILE *f;
+  size_t used = 0;
+  ssize_t got;
+  int fd;
   (void)unused;
   /* A writer that closes and another that opens: read on until the FIFO goes. */
-  while ((f = fopen(control, "r")) != NULL) {
-    while (fgets(line, sizeof line, f)) fake_pad_command(line);
-    fclose(f);
+  while ((fd = open(control, O_RDONLY | O_CLOEXEC)) >= 0) {
+    while ((got = read(fd, line + used, sizeof line - 1 - used)) > 0) {
+      char *start = line, *end;
+      used += (size_t)got;
+      line[used] = '\0';
+      while ((end = strchr(start, '\n')) != NULL) {
+        *end = '\0';
+        fake_pad_command(start);
+        start = end + 1;
+      }
+      used = strlen(start);
+      /* A line as long as the buffer is taken in pieces, as fgets would. */
+      if (used == sizeof line - 1) {
+        fake_pad_command(start);
+        used = 0;
+      }
+      memmove(line, start, used);
+    }
+    if (used > 0) {
+      line[used] = '\0';
+      fake_pad_command(line);
+      used = 0;
+    }
+    close(fd);
   }
   return NULL;
 }
