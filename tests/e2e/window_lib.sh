@@ -32,19 +32,23 @@ resize_window() { timeout 5 xdotool windowsize "$E2E_WIN" "$1" "$2" || e2e_fail 
 window_key() { timeout 5 xdotool key "$1" || e2e_fail "xdotool could not press $1"; }
 
 # openbox on the test's X server, as a player's desktop runs it; returns once
-# it has taken the screen (it names itself on the root window).
+# it has finished starting.
 start_openbox() {
   mkdir -p "$E2E_TMP/wm-home"
-  HOME=$E2E_TMP/wm-home openbox --sm-disable </dev/null >"$E2E_TMP/openbox.log" 2>&1 &
+  # Ready once its start-up command runs. It names itself on the screen
+  # (_NET_SUPPORTING_WM_CHECK) before it has read its theme and fonts; a game
+  # started in that gap on a fresh machine (the first openbox there, 3 runs
+  # of 3) never had its window mapped.
+  local ready=$E2E_TMP/openbox.ready i
+  HOME=$E2E_TMP/wm-home openbox --sm-disable --startup "touch $ready" \
+    </dev/null >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_OTHER_PIDS+=($!)
   E2E_OTHER_LOGS+=("$E2E_TMP/openbox.log")
-  local i
-  for i in $(seq 1 100); do
-    timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  for i in $(seq 1 300); do
+    [ -e "$ready" ] && return 0
     sleep 0.1
   done
-  cat "$E2E_TMP/openbox.log"
-  e2e_fail "openbox did not take the screen within 10 s"
+  e2e_fail "openbox did not finish starting within 30 s"
 }
 
 # A Wayland compositor (weston, headless, one 1920x1080 output) with its X
