@@ -225,9 +225,10 @@ class Walker {
       return false;
     }
     // A change is placed to within a window: a small one may first fit a
-    // window at a level in between, then the next at its own. One seen
-    // across two windows is one change.
-    if (!events_.empty() && events_.back().kind == Event::LEVEL && c - events_.back().frame <= W)
+    // window at a level in between, then the next, or the one after, at its
+    // own (seen 2 windows, 23 ms, apart). Changes so close are one: real
+    // steps come 100 ms apart or more.
+    if (!events_.empty() && events_.back().kind == Event::LEVEL && c - events_.back().frame <= 3 * W)
       events_.back().to = level;
     else
       add({Event::LEVEL, c, level_, level, 0});
