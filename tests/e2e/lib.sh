@@ -38,7 +38,11 @@ E2E_GAME_PID=
 E2E_STATUS=
 E2E_WIN=
 
-e2e_log() { printf '[%s] %s\n' "$(date +%T.%N | cut -c1-12)" "$*"; }
+e2e_log() {
+  local t=${EPOCHREALTIME/,/.}
+  local ms=${t#*.}000
+  printf '[%(%T)T.%s] %s\n' "${t%.*}" "${ms:0:3}" "$*"
+}
 
 # Stops one process we started: TERM, a bounded wait, then KILL.
 e2e_stop_pid() { xt_stop_pid "$1"; }
@@ -96,10 +100,61 @@ e2e_fail() {
 }
 
 e2e_now() { xt_now; }
-# Seconds from $1 to $2 (or to now), as a decimal.
-e2e_elapsed() { awk -v a="$1" -v b="${2:-$(e2e_now)}" 'BEGIN { printf "%.2f", b - a }'; }
+# Plain decimals ("-0.63", "12", "1797538770.091145") are worked out by the
+# shell in millionths, without a process: the polls do it several times a
+# try. Anything else (an exponent, say) goes to awk.
+E2E_DECIMAL='^-?[0-9]+(\.[0-9]*)?$'
+# e2e_micro DECIMAL: sets E2E_MICRO to it in millionths (6 decimals kept).
+e2e_micro() {
+  local d=${1#-} whole frac
+  whole=${d%%.*}
+  frac=${d#"$whole"}
+  frac=${frac#.}000000
+  E2E_MICRO=$((10#$whole * 1000000 + 10#${frac:0:6}))
+  [ "${1:0:1}" != - ] || E2E_MICRO=$((-E2E_MICRO))
+}
+# Seconds from $1 to $2 (or to now), as a decimal with two places (cut, not
+# rounded).
+e2e_elapsed() {
+  local a=$1 b=${2:-${EPOCHREALTIME/,/.}} micro sign=
+  if [[ $a =~ $E2E_DECIMAL && $b =~ $E2E_DECIMAL ]]; then
+    e2e_micro "$b"
+    micro=$E2E_MICRO
+    e2e_micro "$a"
+    micro=$((micro - E2E_MICRO))
+    [ $micro -ge 0 ] || { sign=-; micro=$((-micro)); }
+    printf '%s%d.%02d' "$sign" $((micro / 1000000)) $((micro % 1000000 / 10000))
+  else
+    awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", b - a }'
+  fi
+}
+# True while fewer than $2 seconds have passed since $1 (an e2e_now), worked
+# out without a process when both are plain decimals.
+e2e_within() {
+  if [[ $1 =~ $E2E_DECIMAL && $2 =~ $E2E_DECIMAL ]]; then
+    local now=${EPOCHREALTIME/,/.} since
+    e2e_micro "$now"
+    since=$E2E_MICRO
+    e2e_micro "$1"
+    since=$((since - E2E_MICRO))
+    e2e_micro "$2"
+    [ "$since" -lt "$E2E_MICRO" ]
+  else
+    e2e_lt "$(e2e_elapsed "$1")" "$2"
+  fi
+}
 # True when decimal $1 < decimal $2.
-e2e_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+e2e_lt() {
+  if [[ $1 =~ $E2E_DECIMAL && $2 =~ $E2E_DECIMAL ]]; then
+    local a
+    e2e_micro "$1"
+    a=$E2E_MICRO
+    e2e_micro "$2"
+    [ "$a" -lt "$E2E_MICRO" ]
+  else
+    awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'
+  fi
+}
 
 # A private X server (see xt_start_xvfb), stopped at exit.
 e2e_start_xvfb() {
@@ -141,7 +196,7 @@ e2e_game_running() { [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/nu
 # Waits at most $1 seconds for the game to end; E2E_STATUS gets its status.
 e2e_wait_exit() {
   local limit=$1 i
-  for i in $(seq 1 $((limit * 20))); do
+  for ((i = 1; i <= limit * 20; i++)); do
     e2e_game_running || break
     sleep 0.05
   done
@@ -166,7 +221,7 @@ e2e_find_window() {
     *) e2e_fail "no window named $E2E_WINDOW_NAME within $limit s" ;;
   esac
   xt_focus "$E2E_WIN" || e2e_fail "cannot focus the game's window"
-  sleep 0.5
+  xt_pause 0.5
   e2e_log "window $E2E_WIN"
 }
 
@@ -176,7 +231,8 @@ e2e_open_other_window() {
   xmessage -geometry "$1" "another window" </dev/null >/dev/null 2>&1 &
   E2E_OTHER_PIDS+=($!)
   E2E_OTHER_WIN=
-  for _ in $(seq 1 50); do
+  local i
+  for ((i = 1; i <= 50; i++)); do
     E2E_OTHER_WIN=$(timeout 5 xdotool search --class Xmessage 2>/dev/null | head -n1)
     [ -n "$E2E_OTHER_WIN" ] && return 0
     sleep 0.1
@@ -199,16 +255,17 @@ e2e_window_point() {
   echo $((E2E_PIC_X + $1 * E2E_SCALE + E2E_SCALE / 2)) $((E2E_PIC_Y + $2 * E2E_SCALE + E2E_SCALE / 2))
 }
 
-# Mouse at game coordinates (whatever the window's place on the root).
+# Mouse at game coordinates (whatever the window's place on the root); the
+# point worked out here as e2e_window_point does, without a subshell.
 e2e_move() {
-  # shellcheck disable=SC2046
-  xt_move "$E2E_WIN" $(e2e_window_point "$1" "$2")
+  xt_move "$E2E_WIN" $((E2E_PIC_X + $1 * E2E_SCALE + E2E_SCALE / 2)) \
+    $((E2E_PIC_Y + $2 * E2E_SCALE + E2E_SCALE / 2))
 }
 
 # A whole click, pressed and released over the same point.
 e2e_click() {
-  # shellcheck disable=SC2046
-  xt_click "$E2E_WIN" $(e2e_window_point "$1" "$2")
+  xt_click "$E2E_WIN" $((E2E_PIC_X + $1 * E2E_SCALE + E2E_SCALE / 2)) \
+    $((E2E_PIC_Y + $2 * E2E_SCALE + E2E_SCALE / 2))
 }
 
 # Holds a key across several game frames: the game reads key[] state, which
@@ -223,11 +280,11 @@ e2e_repeat_until_exit() {
   shift
   start=$(e2e_now)
   while e2e_game_running; do
-    e2e_lt "$(e2e_elapsed "$start")" "$limit" || break
+    e2e_within "$start" "$limit" || break
     "$@"
-    for i in $(seq 1 30); do
+    for ((i = 1; i <= 30; i++)); do
       e2e_game_running || break
-      sleep 0.05
+      xt_pause 0.05
     done
   done
   e2e_wait_exit 10
@@ -243,25 +300,27 @@ e2e_screenshot_title() {
   rm -f "$E2E_WORK/skarn25.pcx"
   while :; do
     e2e_game_running || e2e_fail "the game ended while waiting for its screenshot"
-    e2e_lt "$(e2e_elapsed "$start")" "$limit" || e2e_fail "no skarn25.pcx after holding F10 for $limit s"
-    [ $# -ge 3 ] && e2e_move "$2" "$3" && sleep 0.1
+    e2e_within "$start" "$limit" || e2e_fail "no skarn25.pcx after holding F10 for $limit s"
+    [ $# -ge 3 ] && e2e_move "$2" "$3" && xt_pause 0.1
     e2e_hold_key F10
     [ -s "$E2E_WORK/skarn25.pcx" ] && break
-    sleep 0.2
+    xt_pause 0.2
   done
   # By now the title loop runs: it read this hold of F10.
   E2E_SHOT_TIME=$(e2e_now)
-  sleep 0.3
+  xt_pause 0.3
 }
 
 # The window's picture as a PPM file $1: what the X server shows of it
-# (ImageMagick's import), or with E2E_CAPTURE=composite the window's own
-# pixmap, all of it wherever the desktop shows it.
+# (the test tool's GetImage, a tenth of what ImageMagick's import costs a
+# capture; import where that cannot read it), or with E2E_CAPTURE=composite
+# the window's own pixmap, all of it wherever the desktop shows it.
 e2e_capture_window() {
   if [ "${E2E_CAPTURE:-}" = composite ]; then
     "$E2E_TOOL" x-capture "$E2E_WIN" "$1" >/dev/null
   else
-    timeout 10 import -window "$E2E_WIN" -depth 8 "ppm:$1" 2>/dev/null
+    timeout 10 "$E2E_TOOL" x-get "$E2E_WIN" "$1" >/dev/null ||
+      timeout 10 import -window "$E2E_WIN" -depth 8 "ppm:$1" 2>/dev/null
   fi
 }
 

@@ -39,7 +39,7 @@ e2e_screen_is() {
   e2e_game_running || e2e_fail "the game ended while waiting for the $name screen"
   # shellcheck disable=SC2086
   e2e_move ${POINTER:-$E2E_PARK_X $E2E_PARK_Y} >/dev/null
-  sleep 0.15
+  xt_pause 0.15
   e2e_xshot "$name" && "$check" "$E2E_TMP/$name.pcx" "$@" >"$E2E_TMP/$name.check" 2>&1
 }
 
@@ -49,8 +49,8 @@ e2e_poll_screen() {
   shift
   start=$(e2e_now)
   until e2e_screen_is "$@"; do
-    e2e_lt "$(e2e_elapsed "$start")" "$limit" || return 1
-    sleep 0.2
+    e2e_within "$start" "$limit" || return 1
+    xt_pause 0.2
   done
 }
 

@@ -13,7 +13,17 @@ XT_SCREEN=1024x768x24
 XT_XVFB_OPTIONS=()  # more of Xvfb's options (-extension NAME, say)
 XT_XVFB_PID=
 
-xt_now() { date +%s.%N; }
+# Seconds since the epoch, to the microsecond, from the shell's own clock:
+# the tests read it several times a poll, and a date process each time cost
+# more than the poll's own work on a busy machine.
+xt_now() { printf '%s\n' "${EPOCHREALTIME/,/.}"; }
+
+# A pause without a process: read, with a time limit, from a pipe nobody
+# writes to. The tests pause thousands of times a run, and on a busy machine
+# each sleep process added tens of milliseconds. The loops that bound a wait
+# by counting pauses keep the sleep command their bounds were set with.
+exec {XT_PAUSE_FD}<> <(:)
+xt_pause() { read -rt "$1" -u "$XT_PAUSE_FD" _ || :; }
 
 # Stops one process we started: TERM, a bounded wait (3 s), then KILL, and
 # reaps it. Does nothing for an empty pid or one already gone.
@@ -22,7 +32,7 @@ xt_stop_pid() {
   [ -n "$pid" ] || return 0
   kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
   kill -TERM "$pid" 2>/dev/null
-  for i in $(seq 1 60); do
+  for ((i = 1; i <= 60; i++)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
@@ -48,7 +58,7 @@ xt_start_xvfb() {
   Xvfb -displayfd 3 -noreset -screen 0 "$XT_SCREEN" -nolisten tcp "${XT_XVFB_OPTIONS[@]}" \
     3>"$fdfile" </dev/null >"$dir/xvfb.log" 2>&1 &
   XT_XVFB_PID=$!
-  for i in $(seq 1 200); do
+  for ((i = 1; i <= 200; i++)); do
     grep -q '[0-9]' "$fdfile" 2>/dev/null && break
     kill -0 "$XT_XVFB_PID" 2>/dev/null || break
     sleep 0.05
@@ -59,12 +69,12 @@ xt_start_xvfb() {
     return 1
   fi
   # The whole line: the number and its newline.
-  for i in $(seq 1 100); do
+  for ((i = 1; i <= 100; i++)); do
     [ "$(wc -l <"$fdfile")" -ge 1 ] && break
     sleep 0.05
   done
   export DISPLAY=:$(head -n1 "$fdfile" | tr -dc 0-9)
-  for i in $(seq 1 100); do
+  for ((i = 1; i <= 100; i++)); do
     timeout 5 xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
   done
@@ -98,7 +108,7 @@ ASOUND
 # Status 1 when no such window came.
 xt_wait_window() {
   local name=$1 limit=$2 pid=${3:-} i win
-  for i in $(seq 1 $((limit * 10))); do
+  for ((i = 1; i <= limit * 10; i++)); do
     win=$(timeout 5 xdotool search --name "^$name\$" 2>/dev/null | head -n1)
     [ -n "$win" ] && { printf '%s\n' "$win"; return 0; }
     [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null && return 2
@@ -118,9 +128,9 @@ xt_move() { timeout 5 xdotool mousemove --window "$1" "$2" "$3"; }
 # point, slow enough for a polling loop to see both.
 xt_click() {
   xt_move "$1" "$2" "$3"
-  sleep 0.1
+  xt_pause 0.1
   timeout 5 xdotool mousedown 1
-  sleep 0.15
+  xt_pause 0.15
   timeout 5 xdotool mouseup 1
 }
 
@@ -128,7 +138,7 @@ xt_click() {
 # the game reads key[] state, which a synthetic tap is too short to set.
 xt_hold_key() {
   timeout 5 xdotool keydown "$1"
-  sleep "${2:-0.3}"
+  xt_pause "${2:-0.3}"
   timeout 5 xdotool keyup "$1"
 }
 

@@ -2,8 +2,9 @@
 # The X toolbox on its own, since every end-to-end test and benchmark stands
 # on it: a private server takes its first client at once and keeps serving
 # clients that come and go, two servers never share a display, a stopped
-# pid is gone even when it ignores TERM, waits end at their bound, message
-# boxes stay off the PATH and the capture HOME names its WAV file.
+# pid is gone even when it ignores TERM, waits end at their bound, a pause
+# lasts its time, message boxes stay off the PATH and the capture HOME names
+# its WAV file.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/xtools.sh"
 
@@ -70,6 +71,14 @@ printf '#!/bin/sh\n' >"$tmp/box/xmessage"
 chmod +x "$tmp/box/xmessage"
 quiet=$(PATH="$tmp/a:$tmp/box:$tmp/b" xt_quiet_path)
 [ "$quiet" = "$tmp/a:$tmp/b" ] || fail "the quiet PATH is '$quiet'"
+
+# A pause lasts the time asked (it has no process to start, so it is not
+# much longer), and the clock moves on.
+before=$(xt_now)
+xt_pause 0.3
+after=$(xt_now)
+awk -v a="$before" -v b="$after" 'BEGIN { exit !(b - a >= 0.3 && b - a < 2) }' ||
+  fail "xt_pause 0.3 took from $before to $after"
 
 # The capture HOME sends the sound to the WAV named, at real speed.
 xt_sound_home "$tmp/home" "$tmp/capture.wav"

@@ -86,4 +86,8 @@ int cmd_held_signals(int argc, char **argv);
 // pixmap (Composite), also where the window reaches past the screen's edge.
 int cmd_x_unscale(int argc, char **argv);
 int cmd_x_capture(int argc, char **argv);
+// x-get WINDOW OUT.ppm: what the screen shows of the window (GetImage on it,
+// as a screenshot tool takes it), in a few milliseconds; status 1 when the
+// window is not all on the screen or cannot be read.
+int cmd_x_get(int argc, char **argv);
 int cmd_x_send(int argc, char **argv);

@@ -43,6 +43,7 @@ const Command commands[] = {
     {"mod-seconds", cmd_mod_seconds, "mod-seconds MODULE"},
     {"x-unscale", cmd_x_unscale, "x-unscale WINDOW.ppm OUT.ppm SCALE X Y"},
     {"x-capture", cmd_x_capture, "x-capture WINDOW OUT.ppm"},
+    {"x-get", cmd_x_get, "x-get WINDOW OUT.ppm"},
     {"x-send", cmd_x_send, "x-send WINDOW ([alt+]KEYSYM[@MS] | click:X,Y | focus-out | focus-in)..."},
 };
 

@@ -105,21 +105,74 @@ int cmd_x_unscale(int argc, char **argv) {
   return written ? 0 : 1;
 }
 
-int cmd_x_capture(int argc, char **argv) {
+namespace {
+
+// Writes an X image of the window's visual as a binary PPM, 8 bits a
+// channel; false (and a FAIL line) when the file cannot be written.
+bool write_ppm(XImage *img, const Visual *v, int w, int h, const char *path) {
+  FILE *out = fopen(path, "wb");
+  if (!out) return false;
+  fprintf(out, "P6\n%d %d\n255\n", w, h);
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      shift++;
+    }
+    return static_cast<unsigned char>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+  };
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      const unsigned long p = XGetPixel(img, x, y);
+      row[static_cast<size_t>(x) * 3] = channel(p, v->red_mask);
+      row[static_cast<size_t>(x) * 3 + 1] = channel(p, v->green_mask);
+      row[static_cast<size_t>(x) * 3 + 2] = channel(p, v->blue_mask);
+    }
+    fwrite(row.data(), 1, row.size(), out);
+  }
+  return fclose(out) == 0;
+}
+
+// A request that fails (GetImage of a window partly off the screen, say)
+// is noted here instead of ending the program, as Xlib's default handler does.
+bool x_request_failed = false;
+int note_x_error(Display *, XErrorEvent *) {
+  x_request_failed = true;
+  return 0;
+}
+
+// The window a capture's arguments (WINDOW OUT.ppm) name, and the display
+// opened; nullptr, with the status to end with, when either fails.
+Display *open_capture(int argc, char **argv, Window &w, int &status) {
   long win = 0;
-  if (argc != 2 || !parse(argv[0], win) || win == 0) return 2;
+  if (argc != 2 || !parse(argv[0], win) || win == 0) {
+    status = 2;
+    return nullptr;
+  }
   Display *d = XOpenDisplay(nullptr);
   if (!d) {
     printf("FAIL: cannot open the display\n");
-    return 1;
+    status = 1;
+    return nullptr;
   }
+  w = static_cast<Window>(win);
+  return d;
+}
+
+}  // namespace
+
+int cmd_x_capture(int argc, char **argv) {
+  Window w = 0;
+  int status = 0;
+  Display *d = open_capture(argc, argv, w, status);
+  if (!d) return status;
   int event_base, error_base;
   if (!XCompositeQueryExtension(d, &event_base, &error_base)) {
     printf("FAIL: the X server has no Composite\n");
     XCloseDisplay(d);
     return 1;
   }
-  const Window w = static_cast<Window>(win);
   XWindowAttributes a;
   XGetWindowAttributes(d, w, &a);
   // The window's own pixmap holds all of it and its children, wherever the
@@ -131,32 +184,34 @@ int cmd_x_capture(int argc, char **argv) {
   const Pixmap pixmap = XCompositeNameWindowPixmap(d, w);
   XImage *img = XGetImage(d, pixmap, 0, 0, static_cast<unsigned>(a.width),
                           static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-  int rc = 1;
-  FILE *out = img ? fopen(argv[1], "wb") : nullptr;
-  if (out) {
-    fprintf(out, "P6\n%d %d\n255\n", a.width, a.height);
-    const Visual *v = a.visual;
-    auto channel = [](unsigned long pixel, unsigned long mask) {
-      int shift = 0;
-      while (mask && !(mask & 1)) {
-        mask >>= 1;
-        shift++;
-      }
-      return static_cast<unsigned char>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
-    };
-    for (int y = 0; y < a.height; y++)
-      for (int x = 0; x < a.width; x++) {
-        const unsigned long p = XGetPixel(img, x, y);
-        const unsigned char rgb[3] = {channel(p, v->red_mask), channel(p, v->green_mask),
-                                      channel(p, v->blue_mask)};
-        fwrite(rgb, 1, 3, out);
-      }
-    rc = fclose(out) == 0 ? 0 : 1;
-  }
-  if (rc != 0) printf("FAIL: cannot capture window %ld into %s\n", win, argv[1]);
+  const int rc = img && write_ppm(img, a.visual, a.width, a.height, argv[1]) ? 0 : 1;
+  if (rc != 0) printf("FAIL: cannot capture window %lu into %s\n", w, argv[1]);
   if (img) XDestroyImage(img);
   XFreePixmap(d, pixmap);
   XCompositeUnredirectWindow(d, w, CompositeRedirectAutomatic);
+  XCloseDisplay(d);
+  return rc;
+}
+
+int cmd_x_get(int argc, char **argv) {
+  Window w = 0;
+  int status = 0;
+  Display *d = open_capture(argc, argv, w, status);
+  if (!d) return status;
+  XSetErrorHandler(note_x_error);
+  XWindowAttributes a;
+  XImage *img = nullptr;
+  // What the screen shows of the window and its children (another window
+  // over it included), as a screenshot of it would.
+  if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.width > 0 && a.height > 0)
+    img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                    AllPlanes, ZPixmap);
+  XSync(d, False);
+  const int rc = img && !x_request_failed && write_ppm(img, a.visual, a.width, a.height, argv[1])
+                     ? 0
+                     : 1;
+  if (rc != 0) printf("FAIL: cannot read window %lu into %s\n", w, argv[1]);
+  if (img) XDestroyImage(img);
   XCloseDisplay(d);
   return rc;
 }
