@@ -38,6 +38,63 @@ both=$asan_dir/both
 mkdir -p "$both"
 printf 'subdirs("%s")\nsubdirs("%s")\n' "$root_dir/build" "$asan_dir" >"$both/CTestTestfile.cmake"
 plain_count=$(ctest --test-dir "$root_dir/build" -N </dev/null | sed -n 's/^Total Tests: //p')
+
+# The tests labelled sound_timing measure the captured sound against the
+# clock and must not share the machine with the rest; with one another they
+# can, a few at a time (they wait on the game far more than they work). So
+# they run in a second pass after everything else, three at a time: one
+# after another they left the machine idle for over a minute, and all seven
+# at once on two cores slowed the games' start so much that a theme was
+# heard 2.5 s after the title. Each tree marks them RUN_SERIAL for a plain
+# ctest run; here that is lifted (by name, in both trees), since the first
+# pass leaves them out.
+sound_names=$(ctest --test-dir "$both" -N -L sound_timing </dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | sort -u)
+if [ -n "$sound_names" ]; then
+  # shellcheck disable=SC2086 # one name a word
+  printf 'set_tests_properties(%s PROPERTIES RUN_SERIAL FALSE)\n' "$(echo $sound_names)" \
+    >>"$both/CTestTestfile.cmake"
+fi
+# A caller's own -LE joins the first pass's in one expression: of several
+# -LE, ctest leaves out only the tests that match them all.
+args=("$@")
+first_args=()
+excluded=sound_timing
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case ${args[i]} in
+    -LE | --label-exclude)
+      i=$((i + 1))
+      excluded="$excluded|(${args[i]:-})"
+      ;;
+    *) first_args+=("${args[i]}") ;;
+  esac
+done
+count() { ctest --test-dir "$both" -N "$@" </dev/null | sed -n 's/^Total Tests: //p'; }
+first_count=$(count "${first_args[@]}" -LE "$excluded")
+second_count=$(count "${args[@]}" -L sound_timing)
+
+# Each pass's summary is kept to add them up at the end.
+status=0
+run_pass() { # run_pass LOG ctest-arguments...
+  local log=$1
+  shift
+  ctest --test-dir "$both" --output-on-failure "$@" </dev/null | tee "$log" || status=1
+}
 echo "==== tests in build/ (numbered 1 to $plain_count) and, after them, the same tests in"
 echo "==== build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
-ctest --test-dir "$both" --output-on-failure -j "${SKARN_TEST_JOBS:-6}" "$@" </dev/null
+: >"$both/second-pass.log"
+if [ "$first_count" -gt 0 ] || [ "$second_count" -eq 0 ]; then
+  run_pass "$both/first-pass.log" -j "${SKARN_TEST_JOBS:-6}" "${first_args[@]}" -LE "$excluded"
+else
+  : >"$both/first-pass.log"
+fi
+if [ "$second_count" -gt 0 ]; then
+  echo "==== the $second_count tests that time the captured sound, after the rest, a few side by side"
+  sound_jobs=3
+  [ "${SKARN_TEST_JOBS:-3}" -ge 3 ] || sound_jobs=$SKARN_TEST_JOBS
+  run_pass "$both/second-pass.log" -j "$sound_jobs" "${args[@]}" -L sound_timing
+fi
+# ctest's "N% tests passed, F tests failed out of T" of each pass, added up.
+cat "$both/first-pass.log" "$both/second-pass.log" |
+  awk '/tests passed, .* tests failed out of/ { f += $4; t += $NF }
+       END { if (t) printf "==== both passes: %d tests, %d failed\n", t, f }'
+exit "$status"
