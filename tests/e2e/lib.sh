@@ -312,8 +312,8 @@ e2e_screenshot_title() {
 }
 
 # The window's picture as a PPM file $1: what the X server shows of it
-# (the test tool's GetImage, a tenth of what ImageMagick's import costs a
-# capture; import where that cannot read it), or with E2E_CAPTURE=composite
+# (the test tool's GetImage, half or less of what ImageMagick's import costs
+# a capture; import where that cannot read it), or with E2E_CAPTURE=composite
 # the window's own pixmap, all of it wherever the desktop shows it.
 e2e_capture_window() {
   if [ "${E2E_CAPTURE:-}" = composite ]; then
