@@ -250,22 +250,27 @@ e2e_window_count() {
 E2E_SCALE=1
 E2E_PIC_X=0
 E2E_PIC_Y=0
-# The window point over the middle of game pixel $1 $2.
+# The window point over the middle of game pixel $1 $2: E2E_WX, E2E_WY
+# (set without a subshell, for the clicks and moves), or printed.
+e2e_window_xy() {
+  E2E_WX=$((E2E_PIC_X + $1 * E2E_SCALE + E2E_SCALE / 2))
+  E2E_WY=$((E2E_PIC_Y + $2 * E2E_SCALE + E2E_SCALE / 2))
+}
 e2e_window_point() {
-  echo $((E2E_PIC_X + $1 * E2E_SCALE + E2E_SCALE / 2)) $((E2E_PIC_Y + $2 * E2E_SCALE + E2E_SCALE / 2))
+  e2e_window_xy "$1" "$2"
+  echo "$E2E_WX" "$E2E_WY"
 }
 
-# Mouse at game coordinates (whatever the window's place on the root); the
-# point worked out here as e2e_window_point does, without a subshell.
+# Mouse at game coordinates (whatever the window's place on the root).
 e2e_move() {
-  xt_move "$E2E_WIN" $((E2E_PIC_X + $1 * E2E_SCALE + E2E_SCALE / 2)) \
-    $((E2E_PIC_Y + $2 * E2E_SCALE + E2E_SCALE / 2))
+  e2e_window_xy "$1" "$2"
+  xt_move "$E2E_WIN" "$E2E_WX" "$E2E_WY"
 }
 
 # A whole click, pressed and released over the same point.
 e2e_click() {
-  xt_click "$E2E_WIN" $((E2E_PIC_X + $1 * E2E_SCALE + E2E_SCALE / 2)) \
-    $((E2E_PIC_Y + $2 * E2E_SCALE + E2E_SCALE / 2))
+  e2e_window_xy "$1" "$2"
+  xt_click "$E2E_WIN" "$E2E_WX" "$E2E_WY"
 }
 
 # Holds a key across several game frames: the game reads key[] state, which

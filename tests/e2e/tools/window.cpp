@@ -108,7 +108,7 @@ int cmd_x_unscale(int argc, char **argv) {
 namespace {
 
 // Writes an X image of the window's visual as a binary PPM, 8 bits a
-// channel; false (and a FAIL line) when the file cannot be written.
+// channel; false when the file cannot be written (the caller says so).
 bool write_ppm(XImage *img, const Visual *v, int w, int h, const char *path) {
   FILE *out = fopen(path, "wb");
   if (!out) return false;
