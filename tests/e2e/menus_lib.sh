@@ -17,17 +17,23 @@ E2E_PARK_Y=350
 # A window showing the picture bigger or elsewhere than at its top-left (see
 # E2E_SCALE in lib.sh) must show it sharp, every game pixel a block of one
 # colour, with black around it; the capture is then of the picture at 1x.
+# Reading the window, taking it apart and mapping it back is one run of the
+# test tool; where its own GetImage cannot read the window (status 3, or no
+# answer from the server), the capture is taken another way, as
+# e2e_capture_window does. What the tool says goes to standard output.
 e2e_xshot() {
-  e2e_capture_window "$E2E_TMP/$1.ppm" || return 1
+  local ppm=$E2E_TMP/$1.ppm pcx=$E2E_TMP/$1.pcx steps rc
+  steps=(x-shot "$ppm" "$pcx" "$E2E_DAT")
   if [ "$E2E_SCALE$E2E_PIC_X$E2E_PIC_Y" != 100 ]; then
-    "$E2E_TOOL" x-unscale "$E2E_TMP/$1.ppm" "$E2E_TMP/$1.1x.ppm" "$E2E_SCALE" "$E2E_PIC_X" \
-      "$E2E_PIC_Y" >"$E2E_TMP/$1.unscale" || { rm -f "$E2E_TMP/$1.ppm"; return 1; }
-    mv "$E2E_TMP/$1.1x.ppm" "$E2E_TMP/$1.ppm"
+    steps=(x-unscale "$ppm" "$E2E_TMP/$1.1x.ppm" "$E2E_SCALE" "$E2E_PIC_X" "$E2E_PIC_Y"
+      -- x-shot "$E2E_TMP/$1.1x.ppm" "$pcx" "$E2E_DAT")
   fi
-  "$E2E_TOOL" x-shot "$E2E_TMP/$1.ppm" "$E2E_TMP/$1.pcx" "$E2E_DAT" >/dev/null
-  local rc=$?
-  rm -f "$E2E_TMP/$1.ppm"
-  return $rc
+  if [ "${E2E_CAPTURE:-}" != composite ]; then
+    "$E2E_TOOL" all x-get "$E2E_WIN" "$ppm" -- "${steps[@]}"
+    rc=$?
+    [ "$rc" -eq 3 ] || [ "$rc" -gt 128 ] || return "$rc"
+  fi
+  e2e_capture_window "$ppm" && "$E2E_TOOL" all "${steps[@]}"
 }
 
 # One try: parks the pointer (at $E2E_PARK_X/Y unless the caller set
@@ -40,7 +46,8 @@ e2e_screen_is() {
   # shellcheck disable=SC2086
   e2e_move ${POINTER:-$E2E_PARK_X $E2E_PARK_Y} >/dev/null
   xt_pause 0.15
-  e2e_xshot "$name" && "$check" "$E2E_TMP/$name.pcx" "$@" >"$E2E_TMP/$name.check" 2>&1
+  e2e_xshot "$name" >"$E2E_TMP/$name.check" 2>&1 &&
+    "$check" "$E2E_TMP/$name.pcx" "$@" >"$E2E_TMP/$name.check" 2>&1
 }
 
 # Tries for at most $1 seconds until the screen passes the check.
@@ -66,6 +73,13 @@ e2e_wait_screen() {
 
 # text SHOT DATAFILE FONT left|centre X Y COLOUR TEXT
 shows_text() { "$E2E_TOOL" text "$@"; }
+# Several of the tool's checks in one run of it, in order, up to the first
+# that fails: shows_all CHECK ARGS... -- [not] CHECK ARGS... (the checks as
+# the tool names them: text, button with the graphics file after the shot,
+# picture, gui-text; "not" passes where the check finds nothing). A screen
+# is a dozen checks and is polled several times a second; a process each
+# cost more than the checks.
+shows_all() { "$E2E_TOOL" all "$@"; }
 # button SHOT X1 Y1 X2 Y2 caption TEXT | picture INDEX, drawn raised
 shows_button() {
   local shot=$1
@@ -81,12 +95,12 @@ TITLE_POINTER="150 95"
 # The start-game menu: its picture and its five buttons where they belong
 # (the pointer may rest on the picture, so a little of it may be hidden).
 is_menu() {
-  "$E2E_TOOL" picture "$1" "$E2E_GFX" 21 135 25 masked 98 &&
-    shows_button "$1" 50 140 290 170 caption "Start Game" &&
-    shows_button "$1" 350 140 590 170 caption "View High Scores" &&
-    shows_button "$1" 200 200 440 230 caption "Credits" &&
-    shows_button "$1" 50 260 290 290 caption "Game Options" &&
-    shows_button "$1" 350 260 590 290 caption "Previous Menu"
+  shows_all picture "$1" "$E2E_GFX" 21 135 25 masked 98 \
+    -- button "$1" "$E2E_GFX" 50 140 290 170 caption "Start Game" \
+    -- button "$1" "$E2E_GFX" 350 140 590 170 caption "View High Scores" \
+    -- button "$1" "$E2E_GFX" 200 200 440 230 caption "Credits" \
+    -- button "$1" "$E2E_GFX" 50 260 290 290 caption "Game Options" \
+    -- button "$1" "$E2E_GFX" 350 260 590 290 caption "Previous Menu"
 }
 
 is_menu_or_title() { is_menu "$1" || is_title "$1"; }
@@ -94,40 +108,44 @@ is_menu_or_title() { is_menu "$1" || is_title "$1"; }
 # The options screen showing these switch captions and volumes:
 # is_options SHOT "Sound On|Off" "Music On|Off" SOUND_VOLUME MUSIC_VOLUME
 is_options() {
-  local shot=$1
-  shows_text "$shot" "$E2E_GFX" 7 centre 320 20 15 "O P T I O N S" &&
-    shows_text "$shot" "$E2E_GFX" 19 centre 195 160 15 "Sound Volume" &&
-    shows_text "$shot" "$E2E_GFX" 19 centre 455 160 15 "Music Volume" &&
-    shows_button "$shot" 215 400 425 430 caption "E x i t" &&
-    shows_button "$shot" 80 100 290 130 caption "$2" &&
-    shows_button "$shot" 350 100 560 130 caption "$3" &&
-    shows_button "$shot" 80 200 110 230 picture 2 &&
-    shows_button "$shot" 111 200 259 230 caption "$4" &&
-    shows_button "$shot" 260 200 290 230 picture 4 &&
-    shows_button "$shot" 350 200 380 230 picture 2 &&
-    shows_button "$shot" 381 200 529 230 caption "$5" &&
-    shows_button "$shot" 530 200 560 230 picture 4
+  local shot=$1 g=$E2E_GFX
+  shows_all text "$shot" "$g" 7 centre 320 20 15 "O P T I O N S" \
+    -- text "$shot" "$g" 19 centre 195 160 15 "Sound Volume" \
+    -- text "$shot" "$g" 19 centre 455 160 15 "Music Volume" \
+    -- button "$shot" "$g" 215 400 425 430 caption "E x i t" \
+    -- button "$shot" "$g" 80 100 290 130 caption "$2" \
+    -- button "$shot" "$g" 350 100 560 130 caption "$3" \
+    -- button "$shot" "$g" 80 200 110 230 picture 2 \
+    -- button "$shot" "$g" 111 200 259 230 caption "$4" \
+    -- button "$shot" "$g" 260 200 290 230 picture 4 \
+    -- button "$shot" "$g" 350 200 380 230 picture 2 \
+    -- button "$shot" "$g" 381 200 529 230 caption "$5" \
+    -- button "$shot" "$g" 530 200 560 230 picture 4
 }
 
 # The high-score screen with its buttons and these rows, each given as
 # "score wave name" (rank 1 first; rows not given are not checked).
 is_high_scores() {
-  local shot=$1 rank=0 row score wave name y
+  local shot=$1 g=$E2E_GFX rank=0 row score wave name y rank_name score_text wave_text checks
   shift
-  shows_text "$shot" "$E2E_GFX" 7 centre 320 20 15 "H I G H   S C O R E S" &&
-    shows_text "$shot" "$E2E_GFX" 23 left 150 60 15 "Name" &&
-    shows_text "$shot" "$E2E_GFX" 23 left 380 60 15 "Score" &&
-    shows_text "$shot" "$E2E_GFX" 23 left 450 60 15 "Wave" &&
-    shows_button "$shot" 100 420 300 450 caption "E x i t" &&
-    shows_button "$shot" 340 420 540 450 caption "R e s e t" || return 1
+  checks=(text "$shot" "$g" 7 centre 320 20 15 "H I G H   S C O R E S"
+    -- text "$shot" "$g" 23 left 150 60 15 "Name"
+    -- text "$shot" "$g" 23 left 380 60 15 "Score"
+    -- text "$shot" "$g" 23 left 450 60 15 "Wave"
+    -- button "$shot" "$g" 100 420 300 450 caption "E x i t"
+    -- button "$shot" "$g" 340 420 540 450 caption "R e s e t")
   for row in "$@"; do
     rank=$((rank + 1))
     read -r score wave name <<<"$row"
     y=$((80 + 20 * (rank - 1)))
-    shows_text "$shot" "$E2E_GFX" 23 left 55 "$y" 15 "$(printf '%2d     %s' "$rank" "$name")" &&
-      shows_text "$shot" "$E2E_GFX" 23 left 380 "$y" 15 "$(printf '%07d' "$score")" &&
-      shows_text "$shot" "$E2E_GFX" 23 left 460 "$y" 15 "$(printf '%02d' "$wave")" || return 1
+    printf -v rank_name '%2d     %s' "$rank" "$name"
+    printf -v score_text '%07d' "$score"
+    printf -v wave_text '%02d' "$wave"
+    checks+=(-- text "$shot" "$g" 23 left 55 "$y" 15 "$rank_name"
+      -- text "$shot" "$g" 23 left 380 "$y" 15 "$score_text"
+      -- text "$shot" "$g" 23 left 460 "$y" 15 "$wave_text")
   done
+  shows_all "${checks[@]}"
 }
 
 # The fifteen rows of a table nobody has played into.
@@ -135,7 +153,8 @@ DEFAULT_ROWS=()
 for _ in $(seq 1 15); do DEFAULT_ROWS+=("0 1 Rock Crusher"); done
 
 # A game: the status line, read from the playfield.
-is_game() { "$E2E_TOOL" text "$1" "$E2E_DAT" 106 left 7 1 11 "Score : "; }
+GAME_STATUS=(106 left 7 1 11 "Score : ")
+is_game() { shows_text "$1" "$E2E_DAT" "${GAME_STATUS[@]}"; }
 
 # The credits: their picture fills the screen, the scrolling lines aside.
 is_credits() { "$E2E_TOOL" picture "$1" "$E2E_DAT" 91 0 0 opaque 90; }
@@ -281,8 +300,8 @@ e2e_press() { e2e_tap "$1" 0.25; }
 
 # The pause texts over a frozen game.
 is_paused() {
-  shows_text "$1" "$E2E_DAT" 102 centre 320 240 7 "Paused" &&
-    shows_text "$1" "$E2E_DAT" 106 centre 320 280 7 "Press [C] to continue..."
+  shows_all text "$1" "$E2E_DAT" 102 centre 320 240 7 "Paused" \
+    -- text "$1" "$E2E_DAT" 106 centre 320 280 7 "Press [C] to continue..."
 }
 
 # Pauses (after the xdotool steps given, in the same instant) and captures
@@ -310,7 +329,8 @@ e2e_resume_game() {
 }
 is_not_paused() { ! is_paused "$1"; }
 
-asks_to_quit() { shows_text "$1" "$E2E_DAT" 106 left 130 240 15 "Are you sure you want to quit? (y/n)"; }
+QUIT_QUESTION=(106 left 130 240 15 "Are you sure you want to quit? (y/n)")
+asks_to_quit() { shows_text "$1" "$E2E_DAT" "${QUIT_QUESTION[@]}"; }
 
 # Esc, then Y once the question shows: back to the start-game menu. $1
 # names the capture of the question.
@@ -333,7 +353,9 @@ e2e_write_saved_game() {
 # The library's file selector for loading, over a game (its title in the
 # dialogs' text colour), and a game with no such selector over it.
 shows_load_selector() { "$E2E_TOOL" gui-text "$1" 15 "Load Game" >/dev/null; }
-plays_without_load_selector() { is_game "$1" && ! shows_load_selector "$1"; }
+plays_without_load_selector() {
+  shows_all text "$1" "$E2E_DAT" "${GAME_STATUS[@]}" -- not gui-text "$1" 15 "Load Game"
+}
 
 # F6 in a game, and the file typed into the selector once it shows: the game
 # then plays on with the score, health and wave of that file.

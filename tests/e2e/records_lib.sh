@@ -28,17 +28,22 @@ is_alert() { is_game "$1" && shows_gui_text "$@"; }
 # Play goes on: the game's status line, and none of the dialogs, nor the
 # quit question.
 is_playing() {
-  is_game "$1" && ! asks_to_quit "$1" >/dev/null || return 1
-  local title
+  local checks=(text "$1" "$E2E_DAT" "${GAME_STATUS[@]}"
+    -- not text "$1" "$E2E_DAT" "${QUIT_QUESTION[@]}") title
   for title in "Save Game" "Load Game" "File Already Exists!" "Error Saving File" \
     "Error Opening File!"; do
-    ! "$E2E_TOOL" gui-text "$1" "$RECORDS_GUI_TEXT" "$title" >/dev/null || return 1
+    checks+=(-- not gui-text "$1" "$RECORDS_GUI_TEXT" "$title")
   done
+  shows_all "${checks[@]}"
 }
 
-is_name_box() { shows_text "$1" "$E2E_GFX" 19 centre 310 170 5 "You Got A High Score!"; }
+NAME_BOX_TITLE=(19 centre 310 170 5 "You Got A High Score!")
+is_name_box() { shows_text "$1" "$E2E_GFX" "${NAME_BOX_TITLE[@]}"; }
 # The name box showing this name (drawn at the field's left, in white).
-shows_typed_name() { is_name_box "$1" && shows_text "$1" "$E2E_GFX" 23 left 245 212 15 "$2"; }
+shows_typed_name() {
+  shows_all text "$1" "$E2E_GFX" "${NAME_BOX_TITLE[@]}" \
+    -- text "$1" "$E2E_GFX" 23 left 245 212 15 "$2"
+}
 
 # The quit question the game asks on Esc.
 asks_quit_or_plays() { asks_to_quit "$1" || is_playing "$1"; }

@@ -36,6 +36,9 @@ int cmd_diff(int argc, char **argv);
 int cmd_scene(int argc, char **argv);
 // scenes SKARN2.dat SHOT.pcx...: the scene of each, after a line "shot PATH".
 int cmd_scenes(int argc, char **argv);
+// The commands above keep the files they read for the rest of the process
+// (see `all` in main.cpp); this lets them go while Allegro still runs.
+void forget_read_files();
 
 // wav-bursts FILE.wav [GAP_MS [LEVEL]]: the bursts of sound in a capture,
 // "burst START END PEAK" in seconds, split by quiet gaps of GAP_MS.
@@ -87,7 +90,8 @@ int cmd_held_signals(int argc, char **argv);
 int cmd_x_unscale(int argc, char **argv);
 int cmd_x_capture(int argc, char **argv);
 // x-get WINDOW OUT.ppm: what the screen shows of the window (GetImage on it,
-// as a screenshot tool takes it), in a few milliseconds; status 1 when the
-// window is not all on the screen or cannot be read.
+// as a screenshot tool takes it), in a few milliseconds; status 3 when the
+// window is not all on the screen or cannot be read (another way may), and
+// the tool ends by SIGALRM when the server has not answered in 10 s.
 int cmd_x_get(int argc, char **argv);
 int cmd_x_send(int argc, char **argv);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "e2e_tool.h"
 
@@ -50,6 +52,46 @@ const Command commands[] = {
 void usage() {
   fprintf(stderr, "usage:\n");
   for (const Command &c : commands) fprintf(stderr, "  skarn_e2e_tool %s\n", c.usage);
+  fprintf(stderr, "  skarn_e2e_tool all [not] COMMAND ARGS... [-- [not] COMMAND ARGS...]...\n");
+}
+
+int run(int argc, char **argv) {
+  for (const Command &c : commands) {
+    if (strcmp(argv[0], c.name) == 0) return c.run(argc - 1, argv + 1);
+  }
+  usage();
+  return 2;
+}
+
+// all: the commands one after the other in this one process, up to the first
+// that fails, whose status is the answer; "not COMMAND" passes where COMMAND
+// fails with status 1 (a check that finds nothing) and fails where it
+// passes. The tests check a screen a dozen ways and poll it many times a
+// second; a process for each check cost more than the checks, and the files
+// they read are read once (shots.cpp).
+int run_all(int argc, char **argv) {
+  // The steps, each as [begin, end) of argv; an empty one is a mistake in
+  // the test, not a pass.
+  std::vector<std::pair<int, int>> steps;
+  for (int i = 0, begin = 0; i <= argc; i++) {
+    if (i < argc && strcmp(argv[i], "--") != 0) continue;
+    if (i < argc) argv[i] = nullptr;  // each command sees its own arguments only
+    const int start = begin < i && strcmp(argv[begin], "not") == 0 ? begin + 1 : begin;
+    if (start == i) {
+      usage();
+      return 2;
+    }
+    steps.emplace_back(begin, i);
+    begin = i + 1;
+  }
+  for (const auto &[begin, end] : steps) {
+    const bool negated = strcmp(argv[begin], "not") == 0;
+    const int start = negated ? begin + 1 : begin;
+    int status = run(end - start, argv + start);
+    if (negated && status <= 1) status = 1 - status;
+    if (status != 0) return status;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -65,10 +107,8 @@ int main(int argc, char **argv) {
   }
   set_color_depth(8);
   set_color_conversion(COLORCONV_NONE);
-  for (const Command &c : commands) {
-    if (strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
-  }
-  usage();
-  return 2;
+  const int status = strcmp(argv[1], "all") == 0 ? run_all(argc - 2, argv + 2) : run(argc - 1, argv + 1);
+  forget_read_files();
+  return status;
 }
 END_OF_MAIN()

@@ -10,10 +10,13 @@
 // equal colours under different indices, and an X capture cannot tell them
 // apart.
 #include <allegro.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -77,18 +80,80 @@ bool load_shot(const char *path, Shot &shot) {
   return true;
 }
 
-// A data file for the length of one command.
-struct Dat {
-  DATAFILE *df;
-  explicit Dat(const char *path) : df(load_datafile(path)) {
-    if (!df) printf("FAIL: cannot load %s\n", path);
-  }
-  Dat(const Dat &) = delete;
-  Dat &operator=(const Dat &) = delete;
-  ~Dat() {
-    if (df) unload_datafile(df);
+// The files the commands read, kept for the rest of the process: `all` runs
+// a screen's dozen checks on one capture with the same data file, and
+// loading skarn2.dat again for each cost more than the check. A file is read
+// again when it is no longer the one that was read (another inode, size or
+// time), and x-shot forgets the PCX it writes.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  long sec = 0, nsec = 0;
+  bool operator==(const FileId &o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && sec == o.sec && nsec == o.nsec;
   }
 };
+
+bool file_id(const char *path, FileId &id) {
+  struct stat st;
+  if (stat(path, &st) != 0) return false;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.size = st.st_size;
+  id.sec = static_cast<long>(st.st_mtim.tv_sec);
+  id.nsec = st.st_mtim.tv_nsec;
+  return true;
+}
+
+struct CachedShot {
+  FileId id;
+  std::unique_ptr<Shot> shot;
+};
+std::map<std::string, CachedShot> shots_read;
+
+struct DatUnloader {
+  void operator()(DATAFILE *df) const { unload_datafile(df); }
+};
+struct CachedDat {
+  FileId id;
+  std::unique_ptr<DATAFILE, DatUnloader> df;
+};
+std::map<std::string, CachedDat> dats_read;
+
+// The screenshot at path, or null after a FAIL line.
+const Shot *shot_of(const char *path) {
+  FileId id;
+  if (!file_id(path, id)) {
+    printf("FAIL: %s is not a 640 x 480 8-bit PCX\n", path);
+    return nullptr;
+  }
+  CachedShot &cached = shots_read[path];
+  if (cached.shot && cached.id == id) return cached.shot.get();
+  cached.id = id;
+  cached.shot = std::make_unique<Shot>();
+  if (!load_shot(path, *cached.shot)) {
+    shots_read.erase(path);
+    return nullptr;
+  }
+  return cached.shot.get();
+}
+
+// The data file at path, or null after a FAIL line.
+DATAFILE *datafile_of(const char *path) {
+  FileId id;
+  DATAFILE *df = nullptr;
+  if (file_id(path, id)) {
+    CachedDat &cached = dats_read[path];
+    if (cached.df && cached.id == id) return cached.df.get();
+    cached.id = id;
+    cached.df.reset(load_datafile(path));
+    df = cached.df.get();
+    if (!df) dats_read.erase(path);
+  }
+  if (!df) printf("FAIL: cannot load %s\n", path);
+  return df;
+}
 
 // An 8-bit memory bitmap cleared to 0 (nothing drawn).
 BITMAP *blank(int w, int h) {
@@ -274,8 +339,7 @@ int cmd_x_shot(int argc, char **argv) {
   std::vector<unsigned char> px(static_cast<size_t>(W) * H * 3 * bytes);
   const bool whole = fread(px.data(), 1, px.size(), f) == px.size();
   fclose(f);
-  Dat dat(argv[2]);
-  DATAFILE *df = dat.df;
+  DATAFILE *df = datafile_of(argv[2]);
   if (!whole || !df) {
     if (!whole) printf("FAIL: %s is cut short\n", argv[0]);
     return 1;
@@ -292,14 +356,19 @@ int cmd_x_shot(int argc, char **argv) {
   int far = 0;
   // A screen holds a few dozen colours: each is matched against the palette
   // once, not once per pixel (that took a fifth of a second a capture).
+  // Most pixels are the colour of the one before them: that one's answer is
+  // kept at hand rather than looked up again.
   std::unordered_map<int, std::pair<int, int>> nearest;  // colour: index, distance
+  auto found = nearest.end();
+  int last = -1;
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++) {
       int c[3];
       for (int k = 0; k < 3; k++)  // of two bytes, the high one comes first
         c[k] = px[((static_cast<size_t>(y) * W + x) * 3 + k) * bytes];
       const int colour = c[0] << 16 | c[1] << 8 | c[2];
-      auto found = nearest.find(colour);
+      if (colour != last) found = nearest.find(colour);
+      last = colour;
       if (found == nearest.end()) {
         int best = 0, best_d = 1 << 30;
         for (int i = 0; i < 256; i++) {
@@ -315,8 +384,9 @@ int cmd_x_shot(int argc, char **argv) {
       // Farther than the rounding of 6 bits allows: not the game palette
       // (a fade in progress, for one).
       if (found->second.second > 3 * 6 * 6) far++;
-      putpixel(out, x, y, found->second.first);
+      out->line[y][x] = static_cast<unsigned char>(found->second.first);  // an 8-bit memory bitmap
     }
+  shots_read.erase(argv[1]);
   save_pcx(argv[1], out, const_cast<RGB *>(pal));
   destroy_bitmap(out);
   if (far) {
@@ -333,10 +403,10 @@ int cmd_text(int argc, char **argv) {
     return 2;
   const bool centre = strcmp(argv[3], "centre") == 0;
   if (!centre && strcmp(argv[3], "left") != 0) return 2;
-  Shot shot;
-  Dat dat(argv[1]);
-  DATAFILE *df = dat.df;
-  if (!df || !load_shot(argv[0], shot)) return 1;
+  DATAFILE *df = datafile_of(argv[1]);
+  const Shot *shotp = df ? shot_of(argv[0]) : nullptr;
+  if (!shotp) return 1;
+  const Shot &shot = *shotp;
   Match m = text_match(shot, font_of(df, font_index), argv[7], centre, x, y, colour);
   printf("text \"%s\": %d of %d ink pixels in colour %d\n", argv[7], m.matched, m.seen, colour);
   return m.seen > 0 && m.matched == m.seen ? 0 : 1;
@@ -350,10 +420,10 @@ int cmd_button(int argc, char **argv) {
   const bool caption = strcmp(argv[6], "caption") == 0;
   int picture = -1;
   if (!caption && (strcmp(argv[6], "picture") != 0 || !parse_int(argv[7], picture))) return 2;
-  Shot shot;
-  Dat dat(argv[1]);
-  DATAFILE *gfx = dat.df;
-  if (!gfx || !load_shot(argv[0], shot)) return 1;
+  DATAFILE *gfx = datafile_of(argv[1]);
+  const Shot *shotp = gfx ? shot_of(argv[0]) : nullptr;
+  if (!shotp) return 1;
+  const Shot &shot = *shotp;
 
   // What a raised button looks like, drawn here the way the button draws
   // itself: the face, then two rings whose vertical edges go last.
@@ -401,10 +471,10 @@ int cmd_picture(int argc, char **argv) {
       !parse_int(argv[6], percent))
     return 2;
   const bool masked = strcmp(argv[5], "masked") == 0;
-  Shot shot;
-  Dat dat(argv[1]);
-  DATAFILE *df = dat.df;
-  if (!df || !load_shot(argv[0], shot)) return 1;
+  DATAFILE *df = datafile_of(argv[1]);
+  const Shot *shotp = df ? shot_of(argv[0]) : nullptr;
+  if (!shotp) return 1;
+  const Shot &shot = *shotp;
   BITMAP *b = bitmap_of(df, index);
   int seen = 0, matched = 0;
   for (int yy = 0; yy < b->h; yy++)
@@ -424,8 +494,10 @@ int cmd_diff(int argc, char **argv) {
   if (argc != 2 && !(argc == 6 && parse_int(argv[2], x1) && parse_int(argv[3], y1) &&
                      parse_int(argv[4], x2) && parse_int(argv[5], y2)))
     return 2;
-  Shot a, b;
-  if (!load_shot(argv[0], a) || !load_shot(argv[1], b)) return 1;
+  const Shot *pa = shot_of(argv[0]);
+  const Shot *pb = pa ? shot_of(argv[1]) : nullptr;
+  if (!pb) return 1;
+  const Shot &a = *pa, &b = *pb;
   int differ = 0;
   for (int y = y1; y <= y2; y++)
     for (int x = x1; x <= x2; x++) {
@@ -596,26 +668,33 @@ void describe_scene(const Shot &shot, DATAFILE *df) {
 
 int cmd_scene(int argc, char **argv) {
   if (argc != 2) return 2;
-  Shot shot;
-  Dat dat(argv[1]);
-  if (!dat.df || !load_shot(argv[0], shot)) return 1;
-  describe_scene(shot, dat.df);
+  DATAFILE *df = datafile_of(argv[1]);
+  const Shot *shotp = df ? shot_of(argv[0]) : nullptr;
+  if (!shotp) return 1;
+  const Shot &shot = *shotp;
+  describe_scene(shot, df);
   return 0;
 }
 
 int cmd_scenes(int argc, char **argv) {
   if (argc < 1) return 2;
-  Dat dat(argv[0]);
-  if (!dat.df) return 1;
+  DATAFILE *df = datafile_of(argv[0]);
+  if (!df) return 1;
   int failed = 0;
   for (int i = 1; i < argc; i++) {
     printf("shot %s\n", argv[i]);
-    Shot shot;
-    if (!load_shot(argv[i], shot)) {
+    const Shot *shot = shot_of(argv[i]);
+    if (!shot) {
       failed = 1;
       continue;
     }
-    describe_scene(shot, dat.df);
+    describe_scene(*shot, df);
+    shots_read.erase(argv[i]);  // each shot once: a whole game's worth need not stay
   }
   return failed;
+}
+
+void forget_read_files() {
+  shots_read.clear();
+  dats_read.clear();
 }

@@ -194,10 +194,13 @@ int cmd_x_capture(int argc, char **argv) {
 }
 
 int cmd_x_get(int argc, char **argv) {
+  // A server that stops answering ends the tool (SIGALRM) rather than the
+  // test's wait for it.
+  alarm(10);
   Window w = 0;
   int status = 0;
   Display *d = open_capture(argc, argv, w, status);
-  if (!d) return status;
+  if (!d) return status == 2 ? 2 : 3;
   XSetErrorHandler(note_x_error);
   XWindowAttributes a;
   XImage *img = nullptr;
@@ -209,10 +212,11 @@ int cmd_x_get(int argc, char **argv) {
   XSync(d, False);
   const int rc = img && !x_request_failed && write_ppm(img, a.visual, a.width, a.height, argv[1])
                      ? 0
-                     : 1;
+                     : 3;
   if (rc != 0) printf("FAIL: cannot read window %lu into %s\n", w, argv[1]);
   if (img) XDestroyImage(img);
   XCloseDisplay(d);
+  alarm(0);
   return rc;
 }
 
