@@ -20,7 +20,7 @@ if command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1; then
   compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
 # Configured when new, and again whenever these options change.
-bash "$root_dir/scripts/configure_tree.sh" "$asan_dir" -DSKARN_SANITIZE=ON -DSKARN_STRICT=ON \
+bash "$root_dir/scripts/configure_tree.sh" "$asan_dir" -G Ninja -DSKARN_SANITIZE=ON -DSKARN_STRICT=ON \
   -DSKARN_BENCH=OFF "${compilers[@]}"
 cmake --build "$asan_dir" -j "$(nproc 2>/dev/null || echo 2)" </dev/null
 

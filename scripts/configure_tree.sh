@@ -17,5 +17,18 @@ wanted=$(printf '%s\n' "$@")
 if [ -f "$build_dir/CMakeCache.txt" ] && [ -f "$record" ] && [ "$(cat "$record")" = "$wanted" ]; then
   exit 0
 fi
+# A generator asked for (-G NAME) that the folder was not made with: CMake
+# refuses to switch a folder's generator, so its cache goes first (the build
+# then starts over; play.sh's folder, made with make, gets here once).
+generator=
+for ((i = 1; i <= $#; i++)); do
+  [ "${!i}" = -G ] || continue
+  j=$((i + 1))
+  generator=${!j:-}
+done
+if [ -n "$generator" ] && [ -f "$build_dir/CMakeCache.txt" ] &&
+  [ "$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")" != "$generator" ]; then
+  rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
+fi
 cmake -S "$root_dir" -B "$build_dir" "$@" </dev/null
 printf '%s\n' "$wanted" >"$record"

@@ -27,51 +27,66 @@ player_packages=(
   liballegro4-dev libxmp-dev libxrender-dev libxrandr-dev
   libfreetype-dev libpng-dev fonts-dejavu-core
 )
-# What the tests, the fuzzers and the benchmarks add: GoogleTest; what the
-# end-to-end tests drive the real game with (a virtual X server, xdotool,
-# xdpyinfo, ImageMagick, sox, the ALSA tools; a window manager, and a Wayland
-# compositor with its X server, for the window's tests on real desktops, and
-# the Composite headers the test tool captures a whole window with);
-# the install tests' validators
-# and manual-page reader, and the libXpm headers their icon checks read the
-# window icon with; Clang with its sanitizer and libFuzzer runtimes for the
+# What building the tests, the fuzzers and the benchmarks adds: Ninja, which
+# builds the two test trees (it starts a target's compilers before the
+# libraries it links with are done, where make waits, and so keeps both
+# cores busier); GoogleTest, Google Benchmark (for bench/run.sh); the
+# Composite headers the test tool captures a whole window with, and the
+# libXpm headers the icon checks read the window icon with.
+test_build_packages=(
+  ninja-build libgtest-dev libbenchmark-dev libxcomposite-dev libxpm-dev
+)
+# What running the tests adds: what the end-to-end tests drive the real game
+# with (a virtual X server, xdotool, xdpyinfo, ImageMagick, sox, the ALSA
+# tools; a window manager, and a Wayland compositor with its X server, for
+# the window's tests on real desktops); the install tests' validators and
+# manual-page reader; Clang with its sanitizer and libFuzzer runtimes for the
 # sanitizer build and the fuzzers (and LLVM's tools, whose symbolizer names
-# the functions in a sanitizer's report), Valgrind for the leak check; Google
-# Benchmark for bench/run.sh; and what the Debian package is made and
-# checked with (file for dpkg-shlibdeps, lintian). The toolchain packages are
-# the release's unversioned ones, which follow its default Clang (14 on
-# Debian 12, 19 on Debian 13).
-test_packages=(
-  libgtest-dev
+# the functions in a sanitizer's report), Valgrind for the leak check; and
+# what the Debian package is made and checked with (file for
+# dpkg-shlibdeps, lintian). The toolchain packages are the release's
+# unversioned ones, which follow its default Clang (14 on Debian 12, 19 on
+# Debian 13). These are most of the download and the unpacking, and nothing
+# in build/ needs them: they are installed while build/ builds (see below).
+test_run_packages=(
   xvfb xdotool x11-utils imagemagick sox alsa-utils openbox weston xwayland
-  libxcomposite-dev
-  desktop-file-utils appstream man-db libxpm-dev
+  desktop-file-utils appstream man-db
   clang libclang-rt-dev llvm valgrind
-  libbenchmark-dev
   file lintian
 )
 
 case $mode in
-  player) packages=("${player_packages[@]}") ;;
-  all) packages=("${player_packages[@]}" "${test_packages[@]}") ;;
+  player) packages=("${player_packages[@]}") later_packages=() ;;
+  all)
+    packages=("${player_packages[@]}" "${test_build_packages[@]}")
+    later_packages=("${test_run_packages[@]}")
+    ;;
   *)
     echo "usage: scripts/setup.sh player|all [BUILD_DIR]" >&2
     exit 2
     ;;
 esac
 
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$p")
-done
+missing_of() { # missing_of PACKAGE...: sets `missing` to those not installed
+  local p status
+  missing=()
+  for p in "$@"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$p")
+  done
+}
+missing_of "${later_packages[@]}"
+missing_later=("${missing[@]}")
+missing_of "${packages[@]}"
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing these Debian packages and what they depend on: ${missing[*]}"
+later_pid=
+later_log=
+if [ $((${#missing[@]} + ${#missing_later[@]})) -gt 0 ]; then
+  echo "setup: installing these Debian packages and what they depend on: ${missing[*]} ${missing_later[*]}"
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
-      echo "setup: need root or sudo to install: ${missing[*]}" >&2
+      echo "setup: need root or sudo to install: ${missing[*]} ${missing_later[*]}" >&2
       exit 1
     fi
     sudo=(sudo)
@@ -99,10 +114,33 @@ if [ ${#missing[@]} -gt 0 ]; then
   # Only what these packages need to work: what they merely recommend (a
   # second set of fonts, Ghostscript, a debugger, Python...) would double
   # the download, and nothing here uses it.
-  "${apt_get[@]}" install -y --no-install-recommends \
-    -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold \
-    "${missing[@]}" </dev/null
+  install=("${apt_get[@]}" install -y --no-install-recommends
+    -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold)
+  [ ${#missing[@]} -eq 0 ] || "${install[@]}" "${missing[@]}" </dev/null
+  # What only the tests run is installed while build/ builds: apt unpacks on
+  # one core and waits on the download, the compilers fill the rest. Its
+  # output follows the build's; a failure of either stops the set-up, and
+  # the set-up never ends while apt still works.
+  if [ ${#missing_later[@]} -gt 0 ]; then
+    later_log=$(mktemp)
+    echo "setup: installing ${missing_later[*]} while build/ builds (apt's output follows the build's)"
+    "${install[@]}" "${missing_later[@]}" </dev/null >"$later_log" 2>&1 &
+    later_pid=$!
+  fi
 fi
+# Waits for the installation running beside the build, if any, and shows
+# what it printed; false when it failed.
+finish_later() {
+  [ -n "$later_pid" ] || return 0
+  local status=0
+  wait "$later_pid" || status=$?
+  later_pid=
+  cat "$later_log"
+  rm -f "$later_log"
+  [ "$status" -eq 0 ] || echo "setup: installing ${missing_later[*]} failed (status $status)" >&2
+  return "$status"
+}
+trap 'finish_later || true' EXIT
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cached_testing=
@@ -118,6 +156,7 @@ else
   # after play.sh made the folder without tests); later builds re-run CMake
   # by themselves when a CMakeLists or a globbed source folder changes. The
   # tests' build takes every warning as an error.
-  bash "$root_dir/scripts/configure_tree.sh" "$build_dir" -DBUILD_TESTING=ON -DSKARN_STRICT=ON
+  bash "$root_dir/scripts/configure_tree.sh" "$build_dir" -G Ninja -DBUILD_TESTING=ON -DSKARN_STRICT=ON
   cmake --build "$build_dir" -j "$jobs" </dev/null
 fi
+finish_later
