@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
-# Sets the machine up (every missing Debian package the tests use, the
-# player's too) and builds everything into build/: the headless unit tests,
-# the unit tests that need a graphics mode, the end-to-end tests that drive
-# the real game, and the fuzzing harnesses over their seed corpora. Then
-# builds the whole tree again into build-asan/ with AddressSanitizer and
-# UndefinedBehaviorSanitizer (with Clang when it is there, which also makes
-# the harnesses libFuzzer programs given a short fuzzing run each), and runs
-# every test of both trees. Extra arguments go to ctest (for example:
-# bash test.sh -L e2e). Exits non-zero when anything fails.
+# Sets the machine up with scripts/setup.sh (every missing Debian package
+# the tests use, the player's too), which builds everything into build/: the
+# headless unit tests, the unit tests that need a graphics mode, the
+# end-to-end tests that drive the real game, and the fuzzing harnesses over
+# their seed corpora; and then the whole tree again into build-asan/ with
+# AddressSanitizer and UndefinedBehaviorSanitizer (with Clang when it is
+# there, which also makes the harnesses libFuzzer programs given a short
+# fuzzing run each). Then runs every test of both trees. Extra arguments go
+# to ctest (for example: bash test.sh -L e2e). Exits non-zero when anything
+# fails.
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export PATH  # handed on even from an empty environment, as in scripts/setup.sh
-bash "$root_dir/scripts/setup.sh" all "$root_dir/build"
-
 asan_dir=$root_dir/build-asan
-compilers=()
-if command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1; then
-  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-fi
-# Configured when new, and again whenever these options change.
-bash "$root_dir/scripts/configure_tree.sh" "$asan_dir" -G Ninja -DSKARN_SANITIZE=ON -DSKARN_STRICT=ON \
-  -DSKARN_BENCH=OFF "${compilers[@]}"
-cmake --build "$asan_dir" -j "$(nproc 2>/dev/null || echo 2)" </dev/null
+bash "$root_dir/scripts/setup.sh" all "$root_dir/build" "$asan_dir"
 
 # The tests start their own virtual X servers; a display inherited from the
 # caller is neither needed nor touched.

@@ -4,10 +4,13 @@
 # test.sh call it first; running it again when nothing changed takes a
 # second or two (one dpkg-query, then CMake's incremental build).
 #
-# Usage: scripts/setup.sh player|all [BUILD_DIR]   (default: build/ beside this folder)
+# Usage: scripts/setup.sh player|all [BUILD_DIR [SANITIZER_DIR]]
+#           (BUILD_DIR: build/ beside this folder by default)
 #   player  the packages a player needs; builds the game, its data files and
 #           its icons only (a new build folder is configured without tests)
-#   all     every package below; builds everything, tests included
+#   all     every package below; builds everything, tests included, and
+#           when SANITIZER_DIR is given builds it all again there with
+#           AddressSanitizer and UndefinedBehaviorSanitizer (test.sh does)
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,6 +20,7 @@ root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export PATH
 mode=${1:-}
 build_dir=${2:-$root_dir/build}
+sanitizer_dir=${3:-}
 
 # What building and playing need: compilers and CMake; Allegro 4, libxmp,
 # XRender and RandR (the window shows the picture scaled, on the monitor it
@@ -47,22 +51,18 @@ test_build_packages=(
 # dpkg-shlibdeps, lintian). The toolchain packages are the release's
 # unversioned ones, which follow its default Clang (14 on Debian 12, 19 on
 # Debian 13). These are most of the download and the unpacking, and nothing
-# in build/ needs them: they are installed while build/ builds (see below).
+# in build/ needs them: they are installed while the trees build (below).
+test_toolchain_packages=(clang libclang-rt-dev llvm)
 test_run_packages=(
   xvfb xdotool x11-utils imagemagick sox alsa-utils openbox weston xwayland
-  desktop-file-utils appstream man-db
-  clang libclang-rt-dev llvm valgrind
-  file lintian
+  desktop-file-utils appstream man-db valgrind file lintian
 )
 
 case $mode in
-  player) packages=("${player_packages[@]}") later_packages=() ;;
-  all)
-    packages=("${player_packages[@]}" "${test_build_packages[@]}")
-    later_packages=("${test_run_packages[@]}")
-    ;;
+  player) packages=("${player_packages[@]}") ;;
+  all) packages=("${player_packages[@]}" "${test_build_packages[@]}") ;;
   *)
-    echo "usage: scripts/setup.sh player|all [BUILD_DIR]" >&2
+    echo "usage: scripts/setup.sh player|all [BUILD_DIR [SANITIZER_DIR]]" >&2
     exit 2
     ;;
 esac
@@ -75,18 +75,22 @@ missing_of() { # missing_of PACKAGE...: sets `missing` to those not installed
     [ "$status" = installed ] || missing+=("$p")
   done
 }
-missing_of "${later_packages[@]}"
-missing_later=("${missing[@]}")
+missing_toolchain=() missing_run=()
+if [ "$mode" = all ]; then
+  missing_of "${test_toolchain_packages[@]}"
+  missing_toolchain=("${missing[@]}")
+  missing_of "${test_run_packages[@]}"
+  missing_run=("${missing[@]}")
+fi
 missing_of "${packages[@]}"
+all_missing=("${missing[@]}" "${missing_toolchain[@]}" "${missing_run[@]}")
 
-later_pid=
-later_log=
-if [ $((${#missing[@]} + ${#missing_later[@]})) -gt 0 ]; then
-  echo "setup: installing these Debian packages and what they depend on: ${missing[*]} ${missing_later[*]}"
+if [ ${#all_missing[@]} -gt 0 ]; then
+  echo "setup: installing these Debian packages and what they depend on: ${all_missing[*]}"
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
-      echo "setup: need root or sudo to install: ${missing[*]} ${missing_later[*]}" >&2
+      echo "setup: need root or sudo to install: ${all_missing[*]}" >&2
       exit 1
     fi
     sudo=(sudo)
@@ -117,19 +121,26 @@ if [ $((${#missing[@]} + ${#missing_later[@]})) -gt 0 ]; then
   install=("${apt_get[@]}" install -y --no-install-recommends
     -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold)
   [ ${#missing[@]} -eq 0 ] || "${install[@]}" "${missing[@]}" </dev/null
-  # What only the tests run is installed while build/ builds: apt unpacks on
-  # one core and waits on the download, the compilers fill the rest. Its
-  # output follows the build's; a failure of either stops the set-up, and
-  # the set-up never ends while apt still works.
-  if [ ${#missing_later[@]} -gt 0 ]; then
-    later_log=$(mktemp)
-    echo "setup: installing ${missing_later[*]} while build/ builds (apt's output follows the build's)"
-    "${install[@]}" "${missing_later[@]}" </dev/null >"$later_log" 2>&1 &
-    later_pid=$!
-  fi
 fi
-# Waits for the installation running beside the build, if any, and shows
-# what it printed; false when it failed.
+
+# What only the tests use is installed while the trees build: apt unpacks on
+# one core and waits on the download, and the compilers fill the rest. Clang
+# goes first, for the sanitizer tree; the rest while that one builds. apt's
+# output follows the build's; a failure of either stops the set-up, and the
+# set-up never ends while apt still works.
+later_pid=
+later_log=
+later_what=
+later_install() { # later_install PACKAGE...: starts installing them beside the build
+  [ $# -gt 0 ] || return 0
+  later_what=$*
+  later_log=$(mktemp)
+  echo "setup: installing $later_what while the build goes on (apt's output follows it)"
+  "${install[@]}" "$@" </dev/null >"$later_log" 2>&1 &
+  later_pid=$!
+}
+# Waits for the installation started beside the build, if any, and shows what
+# it printed; false when it failed.
 finish_later() {
   [ -n "$later_pid" ] || return 0
   local status=0
@@ -137,10 +148,16 @@ finish_later() {
   later_pid=
   cat "$later_log"
   rm -f "$later_log"
-  [ "$status" -eq 0 ] || echo "setup: installing ${missing_later[*]} failed (status $status)" >&2
+  [ "$status" -eq 0 ] || echo "setup: installing $later_what failed (status $status)" >&2
   return "$status"
 }
 trap 'finish_later || true' EXIT
+if [ ${#missing_toolchain[@]} -gt 0 ]; then
+  later_install "${missing_toolchain[@]}"
+else
+  later_install "${missing_run[@]}"
+  missing_run=()
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cached_testing=
@@ -158,5 +175,18 @@ else
   # tests' build takes every warning as an error.
   bash "$root_dir/scripts/configure_tree.sh" "$build_dir" -G Ninja -DBUILD_TESTING=ON -DSKARN_STRICT=ON
   cmake --build "$build_dir" -j "$jobs" </dev/null
+  finish_later
+  later_install "${missing_run[@]}"
+  if [ -n "$sanitizer_dir" ]; then
+    # Clang when it is there (it also makes the fuzzing harnesses libFuzzer
+    # programs); configured when new, and again whenever these options change.
+    compilers=()
+    if command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1; then
+      compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+    fi
+    bash "$root_dir/scripts/configure_tree.sh" "$sanitizer_dir" -G Ninja -DSKARN_SANITIZE=ON \
+      -DSKARN_STRICT=ON -DSKARN_BENCH=OFF "${compilers[@]}"
+    cmake --build "$sanitizer_dir" -j "$jobs" </dev/null
+  fi
 fi
 finish_later
