@@ -105,7 +105,7 @@ class RelaxedWaits {
 void poll_keys();
 
 // The first joystick, a pad that may be plugged in and pulled out at any
-// time (src/shell/pad.cpp). poll_pad, once a game pass in place of
+// time (src/platform/linux/pad.cpp). poll_pad, once a game pass in place of
 // poll_joystick, lets go at once of a pad that was pulled out, looks for one
 // once a second and reads it; watch_pad, from every idle screen's wait (the
 // credits' too), only looks once a second; look_for_pad looks now (game
@@ -134,7 +134,7 @@ int quit_requested();
 int take_focus_loss();
 void forget_focus_loss();
 
-// The window on the desktop (src/shell/scaled_window.cpp). fit_window, once
+// The window on the desktop (src/platform/x11/scaled_window.cpp). fit_window, once
 // the 640 x 480 window is open, makes it open at the largest whole multiple
 // of the picture that fits the desktop, resizable, with F11 and Alt+Enter
 // toggling fullscreen; the picture stays sharp and the screen, SCREEN_W and
