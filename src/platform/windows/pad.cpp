@@ -1,8 +1,12 @@
-// The first joystick on Windows, as on Linux: found when it is plugged in
-// after start-up, let go when it is pulled out, its d-pad read as well as
-// stick 0. The game loop calls poll_pad once a pass, the idle screens
-// watch_pad (through poll_rest), and the tick reads the pad only through
+// The first pad on Windows, as on Linux: found when it is plugged in after
+// start-up, let go when it is pulled out, its d-pad read as well as stick 0.
+// The game loop calls poll_pad once a pass, the idle screens watch_pad
+// (through poll_rest), and the tick reads the pad only through
 // pad_joystick, pad_dpad_x and pad_dpad_y.
+//
+// An XInput pad (xinput_pad.h) comes first: the library's DirectInput
+// driver sees one too, but with its triggers on one shared axis and only
+// when it was there at start-up. Every other joystick is the library's.
 //
 // Allegro's Windows driver (DirectInput) takes the pads there are in
 // install_joystick and keeps whatever joy[0] said last once its pad is
@@ -18,12 +22,16 @@
 #include <chrono>
 
 #include "platform/platform.h"
+#include "platform/windows/xinput_pad.h"
 
 namespace {
 
 using PadClock = std::chrono::steady_clock;
 constexpr PadClock::duration LOOK_PERIOD = std::chrono::seconds(1);
 constexpr UINT MAX_WATCHED = 16;  // the joystick ids Windows hands out
+
+XInputPad xpad;
+XInputSlots *xslots = &system_xinput_slots();
 
 UINT watched = MAX_WATCHED;      // the system's id of the pad taken, MAX_WATCHED for none
 int dpad_stick = -1;             // joy[0]'s stick that is the d-pad, -1 for none
@@ -64,15 +72,14 @@ void let_go() {
   dpad_stick = -1;
 }
 
+// The d-pad's axis of the library's joystick.
 const JOYSTICK_AXIS_INFO *dpad_axis(int axis) {
-  const JOYSTICK_INFO *j = pad_joystick();
-  if (!j || dpad_stick < 0 || dpad_stick >= j->num_sticks) return nullptr;
-  return &j->stick[dpad_stick].axis[axis];
+  if (num_joysticks <= 0 || dpad_stick < 0 || dpad_stick >= joy[0].num_sticks) return nullptr;
+  return &joy[0].stick[dpad_stick].axis[axis];
 }
 
-}  // namespace
-
-void look_for_pad() {
+// The library's joystick, looked for now.
+void look_for_joystick() {
   next_look = PadClock::now() + LOOK_PERIOD;
   if (watched < MAX_WATCHED) {
     if (plugged(watched)) return;
@@ -92,18 +99,40 @@ void look_for_pad() {
   find_dpad();
 }
 
+void watch_joystick() {
+  if (PadClock::now() >= next_look) look_for_joystick();
+}
+
+}  // namespace
+
+XInputSlots *use_xinput_slots(XInputSlots *slots) {
+  XInputSlots *was = xslots;
+  xslots = slots;
+  return was;
+}
+
+void look_for_pad() {
+  xpad.look(*xslots, PadClock::now());
+  look_for_joystick();
+}
+
 void watch_pad() {
-  if (PadClock::now() >= next_look) look_for_pad();
+  xpad.watch(*xslots, PadClock::now());
+  watch_joystick();
 }
 
 void poll_pad() {
+  xpad.poll(*xslots, PadClock::now());
   if (watched < MAX_WATCHED && !plugged(watched)) let_go();
-  watch_pad();
+  watch_joystick();
   poll_joystick();
 }
 
-const JOYSTICK_INFO *pad_joystick() { return num_joysticks > 0 ? &joy[0] : nullptr; }
+const JOYSTICK_INFO *pad_joystick() {
+  if (const JOYSTICK_INFO *x = xpad.joystick()) return x;
+  return num_joysticks > 0 ? &joy[0] : nullptr;
+}
 
-const JOYSTICK_AXIS_INFO *pad_dpad_x() { return dpad_axis(0); }
+const JOYSTICK_AXIS_INFO *pad_dpad_x() { return xpad.joystick() ? xpad.dpad_x() : dpad_axis(0); }
 
-const JOYSTICK_AXIS_INFO *pad_dpad_y() { return dpad_axis(1); }
+const JOYSTICK_AXIS_INFO *pad_dpad_y() { return xpad.joystick() ? xpad.dpad_y() : dpad_axis(1); }
