@@ -24,19 +24,10 @@
 // the stream's contents.
 #include <allegro.h>
 #include <allegro/internal/aintern.h>  // _add_exit_func: stop before the sound driver goes
-#include <allegro/platform/aintunix.h>  // _unix_bg_man: the thread the sound driver mixes on
 #include <xmp.h>
-
-#include <pthread.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -46,6 +37,7 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "platform/platform.h"
 
 // A loaded module keeps a libxmp context of its own, so loading (slow: the
 // whole file is parsed) happens outside the lock and a start only rewinds.
@@ -54,7 +46,7 @@
 struct Module {
   xmp_context ctx = nullptr;
   std::vector<unsigned char> bytes;
-  pid_t trial = 0;
+  ModuleTrial *trial = nullptr;
   uint64_t print = 0;
 };
 
@@ -89,27 +81,11 @@ bool refiller_quit = false;  // guarded by `guard`
 
 unsigned short scaled(int16_t v) { return static_cast<unsigned short>(v * volume / 255 + 0x8000); }
 
-// Keeps the sound driver from mixing while it lives. Allegro's sound drivers
-// mix on its background thread, one fragment at a time from the voice's
-// position, and that thread runs nothing while it is held (the library's
-// own DISABLE()). A rewrite of the stream's samples under it reaches each
-// fragment whole: every fragment is all old music or all new, and the first
-// one mixed after it is already new. Only while the stream exists, so the
-// library is up.
-class MixerHold {
- public:
-  MixerHold() : held_(_unix_bg_man != nullptr) {
-    if (held_) _unix_bg_man->disable_interrupts();
-  }
-  ~MixerHold() {
-    if (held_) _unix_bg_man->enable_interrupts();
-  }
-  MixerHold(const MixerHold &) = delete;
-  MixerHold &operator=(const MixerHold &) = delete;
-
- private:
-  const bool held_;
-};
+// MixerHold (src/platform) keeps the sound driver from mixing while it
+// lives: the library's sound drivers mix one fragment at a time from the
+// voice's position, and nothing is mixed while it is held. A rewrite of the
+// stream's samples under it reaches each fragment whole: every fragment is
+// all old music or all new, and the first one mixed after it is already new.
 
 // The one rendering path, for the stream and for mod_render alike: renders
 // into `pcm` (signed) and writes it scaled by the volume to `out`; the two
@@ -154,14 +130,10 @@ bool real_sound_driver() { return digi_driver && digi_driver->id != DIGI_NONE; }
 
 // A crafted module can send libxmp into an endless loop (or a crash) while it
 // renders. On the refill thread that would hang shutdown in stop_mod, so a
-// module is first played once through, in a child process with a time limit,
-// and refused unless that ends well. The limit is on processor time, so a
-// busy machine (or a run under Valgrind) does not refuse a sound module; a
-// wall-clock limit stops a child that cannot get the processor at all. The
-// last module that passed is remembered, so restarting the theme costs
-// nothing.
-constexpr rlim_t TRIAL_CPU_SECONDS = 5;   // the theme needs about 0.4 s
-constexpr unsigned TRIAL_WALL_SECONDS = 30;
+// module is first played once through, in a process of its own with a time
+// limit (src/platform: module_trial_body below is what it runs), and refused
+// unless that ends well. The last module that passed is remembered, so
+// restarting the theme costs nothing.
 constexpr long TRIAL_SONG_SECONDS = 180;  // music played through at most
 std::atomic<uint64_t> passed{0};            // fingerprint of the last module that passed
 
@@ -169,45 +141,6 @@ uint64_t fingerprint(const unsigned char *bytes, long size) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (long i = 0; i < size; i++) h = (h ^ bytes[i]) * 1099511628211ull;
   return h ^ static_cast<uint64_t>(size);
-}
-
-// Starts the trial of `bytes` in a child process; its pid, or -1.
-pid_t start_trial(const std::vector<unsigned char> &bytes) {
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid != 0) return pid < 0 ? -1 : pid;
-  // Only libxmp runs here; the library's handlers must not touch the
-  // parent's display connection should the module crash the player.
-  for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
-  // A game that ends (or is killed) while the title fades in takes its
-  // trial with it.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(1);
-  const struct rlimit cpu = {TRIAL_CPU_SECONDS, TRIAL_CPU_SECONDS + 1};
-  setrlimit(RLIMIT_CPU, &cpu);
-  alarm(TRIAL_WALL_SECONDS);
-  xmp_context ctx = xmp_create_context();
-  if (!ctx ||
-      xmp_load_module_from_memory(ctx, const_cast<unsigned char *>(bytes.data()),
-                                  static_cast<long>(bytes.size())) != 0 ||
-      xmp_start_player(ctx, MOD_RATE, 0) != 0)
-    _exit(1);
-  static int16_t pcm[1024 * 2];
-  for (long frames = 0; frames < MOD_RATE * TRIAL_SONG_SECONDS; frames += 1024)
-    if (xmp_play_buffer(ctx, pcm, sizeof pcm, 1) != 0) break;  // the song's end
-  _exit(0);
-}
-
-enum class Trial { RUNNING, PASSED, REFUSED };
-
-// The verdict of the trial `pid`; with `wait` false, RUNNING while it runs.
-Trial trial_verdict(pid_t pid, bool wait) {
-  int status = 0;
-  pid_t got;
-  while ((got = waitpid(pid, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
-  }
-  if (got == 0) return Trial::RUNNING;
-  return got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Trial::PASSED : Trial::REFUSED;
 }
 
 xmp_context context_of(const std::vector<unsigned char> &bytes) {
@@ -268,12 +201,12 @@ void start_locked(Module *mod) {
 // Ends the trial of the module waiting to play once it has a verdict (with
 // `wait`, waits for it) and starts the module when it passed.
 void settle_trial_locked(bool wait) {
-  if (!waiting_for_trial || current->trial <= 0) return;
-  const Trial verdict = trial_verdict(current->trial, wait);
-  if (verdict == Trial::RUNNING) return;
-  current->trial = 0;
+  if (!waiting_for_trial || !current->trial) return;
+  const TrialVerdict verdict = module_trial_verdict(current->trial, wait);
+  if (verdict == TrialVerdict::RUNNING) return;
+  current->trial = nullptr;
   waiting_for_trial = false;
-  if (verdict == Trial::PASSED) {
+  if (verdict == TrialVerdict::PASSED) {
     passed = current->print;
     current->ctx = context_of(current->bytes);
   }
@@ -324,13 +257,12 @@ int install_mod(int voices) {
   // back; this ring is filled by position instead, so it starts it here.
   voice_start(stream->voice);
   refiller_quit = false;
-  // Signals go to the game's other threads: a handler that shuts the
-  // library down on this thread would wait here for the thread itself.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  refiller = std::thread(refill_loop);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  {
+    // Signals go to the game's other threads: a handler that shuts the
+    // library down on this thread would wait here for the thread itself.
+    const SignalsKeptOut elsewhere;
+    refiller = std::thread(refill_loop);
+  }
   _add_exit_func(remove_mod, "remove_mod");
   return 0;
 }
@@ -368,9 +300,9 @@ Module *load_mod(const char *path) {
   Module *mod = load_mod_tried_later(path);
   if (!mod || mod->ctx) return mod;
   // Nothing else knows this module yet: no lock while the trial runs.
-  const Trial verdict = trial_verdict(mod->trial, true);
-  mod->trial = 0;
-  if (verdict == Trial::PASSED) {
+  const TrialVerdict verdict = module_trial_verdict(mod->trial, true);
+  mod->trial = nullptr;
+  if (verdict == TrialVerdict::PASSED) {
     passed = mod->print;
     mod->ctx = context_of(mod->bytes);
   }
@@ -388,10 +320,10 @@ Module *load_mod_tried_later(const char *path) {
   if (mod->print == passed) {
     mod->ctx = context_of(bytes);
   } else {
-    mod->trial = start_trial(bytes);
+    mod->trial = start_module_trial(bytes.data(), static_cast<long>(bytes.size()));
     mod->bytes.swap(bytes);
   }
-  if (mod->ctx || mod->trial > 0) return mod;
+  if (mod->ctx || mod->trial) return mod;
   delete mod;
   return nullptr;
 }
@@ -410,7 +342,7 @@ void play_mod(Module *mod, int loop) {
   if (!mod) return;
   looping = loop != 0;
   if (mod->ctx) start_locked(mod);
-  else waiting_for_trial = mod->trial > 0;
+  else waiting_for_trial = mod->trial != nullptr;
   // The start is rendered now, not at the thread's next round.
   wake_refiller.notify_all();
 }
@@ -430,15 +362,23 @@ void destroy_mod(Module *mod) {
       current = nullptr;
     }
   }
-  if (mod->trial > 0) {
-    kill(mod->trial, SIGKILL);
-    trial_verdict(mod->trial, true);
-  }
+  if (mod->trial) end_module_trial(mod->trial);
   if (mod->ctx) {
     xmp_release_module(mod->ctx);
     xmp_free_context(mod->ctx);
   }
   delete mod;
+}
+
+int module_trial_body(const unsigned char *bytes, long size) {
+  xmp_context ctx = xmp_create_context();
+  if (!ctx || xmp_load_module_from_memory(ctx, const_cast<unsigned char *>(bytes), size) != 0 ||
+      xmp_start_player(ctx, MOD_RATE, 0) != 0)
+    return 1;
+  static int16_t pcm[1024 * 2];
+  for (long frames = 0; frames < MOD_RATE * TRIAL_SONG_SECONDS; frames += 1024)
+    if (xmp_play_buffer(ctx, pcm, sizeof pcm, 1) != 0) break;  // the song's end
+  return 0;
 }
 
 void mod_render(unsigned short *out, int frames) {

@@ -2,12 +2,8 @@
 // ticks, the end of the game, the quit question, the pause and the F-keys.
 // The start-game menu calls play_game; the library's timer thread calls
 // game_timer.
-#include <semaphore.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 #include "game/game.h"
 #include "records/records.h"
@@ -29,30 +25,12 @@ constexpr long TICK_WAIT_NS = 20000000;  // two ticks
 constexpr FrameClock::duration FRAME_PERIOD = std::chrono::microseconds(1000000 / 60);
 FrameClock::time_point last_frame;
 
-// Posted by the timer callback when a tick falls due, so a pass with nothing
-// to do sleeps until then instead of waking every millisecond to look. The
-// count is kept near zero: the callback posts only while it is zero.
-sem_t tick_due;
-bool tick_due_ready = sem_init(&tick_due, 0, 0) == 0;
-
-// Sleeps until a tick is due (or the program is to close). Each wait is
+// Sleeps until a tick is due (or the program is to close): the timer
+// callback posts when a tick falls due, so a pass with nothing to do sleeps
+// until then instead of waking every millisecond to look. Each wait is
 // bounded, so a missed post costs at most one short wait.
 void wait_for_tick() {
-  while (game_time.load() <= 0 && !quit_requested()) {
-    if (!tick_due_ready) {
-      rest(1);
-      continue;
-    }
-    timespec until;
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_nsec += TICK_WAIT_NS;
-    if (until.tv_nsec >= 1000000000L) {
-      until.tv_sec++;
-      until.tv_nsec -= 1000000000L;
-    }
-    while (sem_clockwait(&tick_due, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
-    }
-  }
+  while (game_time.load() <= 0 && !quit_requested()) wait_tick_due(TICK_WAIT_NS);
 }
 
 // Waits for a key in the buffer without burning a core, then reads it; 0
@@ -83,8 +61,7 @@ void draw_pause_texts() {
 
 void game_timer() {
   game_time++;
-  int posted = 0;
-  if (tick_due_ready && sem_getvalue(&tick_due, &posted) == 0 && posted <= 0) sem_post(&tick_due);
+  post_tick_due();
 }
 
 void run_due_ticks() {

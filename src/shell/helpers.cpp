@@ -1,11 +1,5 @@
 // Shared helpers of every subsystem: random numbers, the fatal error, the
 // file test, the screenshot, and the globals the whole program shares.
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,41 +24,20 @@ void Error(const char *msg) {
 
 int FileExist(const char *name) { return file_exists(name, FA_ARCH | FA_RDONLY, nullptr); }
 
-int open_regular_file(const char *name, int access_mode) {
-  // Without O_NONBLOCK a FIFO holds open() until someone opens its other end.
-  const int fd = open(name, access_mode | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  // Reads and writes of a regular file never wait anyway; drop the flag so
-  // the descriptor behaves as an ordinary one.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
-FILE *open_regular_for_reading(const char *name) {
-  const int fd = open_regular_file(name, O_RDONLY);
-  if (fd < 0) return nullptr;
-  FILE *f = fdopen(fd, "rb");
-  if (!f) close(fd);
-  return f;
-}
-
 void screenshot() {
   // Whatever else stands under the name (a pipe would hold the write until
   // someone reads it) is left alone, as an unwritable file is.
-  struct stat st;
-  if (stat(SCREENSHOT_FILE, &st) == 0 && !S_ISREG(st.st_mode)) return;
+  if (exists_but_not_regular(SCREENSHOT_FILE)) return;
   PALETTE pal;
   get_palette(pal);
-  BITMAP *whole = create_sub_bitmap(screen, 0, 0, SCREEN_W, SCREEN_H);
-  if (!whole) return;
-  save_pcx(SCREENSHOT_FILE, whole, pal);
-  destroy_bitmap(whole);
+  // The picture is copied in one blit first: the writer reads pixel by
+  // pixel, which from a video screen (DirectDraw's) costs a lock each time,
+  // and a copy makes it as quick as from memory. The same bytes either way.
+  BITMAP *copy = create_bitmap(SCREEN_W, SCREEN_H);
+  if (!copy) return;
+  blit(screen, copy, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+  save_pcx(SCREENSHOT_FILE, copy, pal);
+  destroy_bitmap(copy);
 }
 
 void poll_keys() {
@@ -73,14 +46,6 @@ void poll_keys() {
   // polled, and a menu reached after a game would read a stale Esc long
   // after it was let go. Poll only where the driver really needs it.
   if (keyboard_needs_poll()) poll_keyboard();
-}
-
-RelaxedWaits::RelaxedWaits() : was_(prctl(PR_GET_TIMERSLACK)) {
-  prctl(PR_SET_TIMERSLACK, RELAXED_TIMER_SLACK_NS);
-}
-
-RelaxedWaits::~RelaxedWaits() {
-  if (was_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(was_));
 }
 
 void poll_rest() {

@@ -8,25 +8,28 @@
 #include "shell/shell.h"
 #include "ui/ui.h"
 
-#ifdef ALLEGRO_WITH_XWINDOWS
-#include <xalleg.h>
+namespace {
 
-// Allegro's X11 window icon, XPM data it reads when it makes the window (not
-// in its headers). The build draws ours with the desktop icons: skarngen
-// --icons writes skarn_icon_xpm.
-extern "C" void *allegro_icon;
-extern const char *skarn_icon_xpm[];
-#endif
+// The game plays no MIDI, but asks for it as it always has. A system with
+// digital sound and no MIDI device (Windows without a patch set, where the
+// library's own MIDI player wants one) keeps its digital sound: the request
+// is made again without MIDI. The message, when digital sound fails too,
+// names the first request's fault. False when there is no sound.
+bool start_sound(const char *program) {
+  if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, program) == 0) return true;
+  char why[ALLEGRO_ERROR_SIZE];
+  snprintf(why, sizeof why, "%s", allegro_error);
+  if (install_sound(DIGI_AUTODETECT, MIDI_NONE, program) == 0) return true;
+  allegro_message(MSG_SOUND, why);
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char *argv[]) {
   (void)argc;
 
-#ifdef ALLEGRO_WITH_XWINDOWS
-  allegro_icon = skarn_icon_xpm;
-  // The window's class, which desktops match with the menu entry's
-  // StartupWMClass; the library reads it only while it starts.
-  xwin_set_window_name("skarn", "Skarnovellarium");
-#endif
+  name_the_window();
   hold_quit_signals();
   // The library's background thread (input, sound mixing) wakes every
   // millisecond to see whether its 10-ms turn has come. It inherits the
@@ -50,7 +53,7 @@ int main(int argc, char *argv[]) {
   install_timer();
   reserve_voices(32, -1);
 
-  if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0) {
+  if (set_gfx_mode(windowed_gfx_driver(), 640, 480, 0, 0) != 0) {
     allegro_message(MSG_GFX_MODE, allegro_error);
     return 1;
   }
@@ -62,8 +65,7 @@ int main(int argc, char *argv[]) {
     allegro_message(MSG_JOYSTICK, allegro_error);
     install_joystick(JOY_TYPE_NONE);
   }
-  if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, argv[0]) != 0) {
-    allegro_message(MSG_SOUND, allegro_error);
+  if (!start_sound(argv[0])) {
     sound_on = 0;
     music_on = 0;
   }
@@ -101,6 +103,7 @@ int main(int argc, char *argv[]) {
   // A desktop closing the game waits for it: no fade then.
   if (!quit_requested()) fade_out(2);
   write_high_scores();
+  session_end_settled();
   destroy_bitmap(s);
   stop_mod();
   destroy_explosions();

@@ -9,6 +9,7 @@
 
 #include "shell/assets.h"
 #include "shell/catalogue.h"
+#include "platform/platform.h"
 
 extern DATAFILE *data;      // skarn2.dat
 extern DATAFILE *graphics;  // graphics.dat
@@ -37,13 +38,6 @@ int Random(int n);
 
 // Non-zero when an ordinary, archive or read-only file of that name exists.
 int FileExist(const char *name);
-
-// Opens a file so that nothing can make the game wait: a FIFO or a device
-// would hold open() or read() until another process acts. Only a regular file
-// is taken. `access_mode` is O_RDONLY or O_WRONLY; the descriptor, or -1.
-int open_regular_file(const char *name, int access_mode);
-// The same as a stream for reading ("rb"), or null.
-FILE *open_regular_for_reading(const char *name);
 
 // Copies `frame` (a memory bitmap the size of the screen) to the screen, only
 // the places where it differs from what the screen shows: the same picture
@@ -82,50 +76,14 @@ void load_data_files();
 constexpr int POLL_REST_MS = 5;
 void poll_rest();
 
-// Timer slack lets the kernel gather a thread's short sleeps into fewer
-// wake-ups, each later by at most this much. The library's background thread
-// and its dialog loops sleep a millisecond at a time just to look again.
-constexpr unsigned long RELAXED_TIMER_SLACK_NS = 4000000;  // 4 ms
-
-// For as long as it lives, the calling thread's sleeps take the relaxed
-// slack: around the library's file selector and alerts, whose loop would
-// otherwise wake a thousand times a second while the player reads.
-class RelaxedWaits {
- public:
-  RelaxedWaits();
-  ~RelaxedWaits();
-  RelaxedWaits(const RelaxedWaits &) = delete;
-  RelaxedWaits &operator=(const RelaxedWaits &) = delete;
-
- private:
-  int was_;
-};
-
 // Brings key[] up to date where the keyboard driver needs polling for it.
 void poll_keys();
 
-// The first joystick, a pad that may be plugged in and pulled out at any
-// time (src/platform/linux/pad.cpp). poll_pad, once a game pass in place of
-// poll_joystick, lets go at once of a pad that was pulled out, looks for one
-// once a second and reads it; watch_pad, from every idle screen's wait (the
-// credits' too), only looks once a second; look_for_pad looks now (game
-// start). None of them ever shows a message.
-void poll_pad();
-void watch_pad();
-void look_for_pad();
-// joy[0] while a pad is there, else null; the d-pad's left/right and up/down
-// axes in joy[0] (the axes the kernel names as the pad's hat), else null.
-const JOYSTICK_INFO *pad_joystick();
-const JOYSTICK_AXIS_INFO *pad_dpad_x();
-const JOYSTICK_AXIS_INFO *pad_dpad_y();
-
-// The desktop (src/shell/desktop.cpp). Start-up calls hold_quit_signals
-// before allegro_init, take_quit_signals right after it, and watch_desktop
-// once the window is open. From then on SIGTERM, SIGHUP, SIGINT and the
-// window's close button only set a flag: quit_requested() is non-zero for
-// the rest of the run, and every wait loop leaves as Esc or Exit would.
-void hold_quit_signals();
-void take_quit_signals();
+// The desktop (src/shell/desktop.cpp). watch_desktop, once the window is
+// open, takes the close button, the focus and the dialogs, and the system's
+// own requests to end (watch_session_end). From then on those only set a
+// flag: quit_requested() is non-zero for the rest of the run, and every wait
+// loop leaves as Esc or Exit would.
 void watch_desktop();
 int quit_requested();
 
@@ -133,13 +91,3 @@ int quit_requested();
 // running game pauses on it.
 int take_focus_loss();
 void forget_focus_loss();
-
-// The window on the desktop (src/platform/x11/scaled_window.cpp). fit_window, once
-// the 640 x 480 window is open, makes it open at the largest whole multiple
-// of the picture that fits the desktop, resizable, with F11 and Alt+Enter
-// toggling fullscreen; the picture stays sharp and the screen, SCREEN_W and
-// SCREEN_H stay 640 x 480. unfit_window gives the window back to the library
-// before it is closed (shutdown, Error); both do nothing where there is no
-// X11 window.
-void fit_window();
-void unfit_window();

@@ -605,6 +605,9 @@ bool wait_for_wm(int limit_ms, Check check) {
 
 }  // namespace
 
+// The library's own X11 window, which fit_window then takes over.
+int windowed_gfx_driver() { return GFX_AUTODETECT_WINDOWED; }
+
 void fit_window() {
   if (st.hooked || !_xwin.display || _xwin.window == None || _xwin.wm_window == None ||
       _xwin.fs_window != None)
