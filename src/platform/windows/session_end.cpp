@@ -8,6 +8,7 @@
 #include <winalleg.h>
 
 #include "platform/platform.h"
+#include "platform/windows/window_messages.h"
 
 namespace {
 
@@ -35,26 +36,6 @@ void wait_until_settled() {
   }
 }
 
-// Called on the window's thread before the library's own handling; 0 when
-// the message is answered here (with *answer).
-int on_window_message(HWND, UINT message, WPARAM wparam, LPARAM, int *answer) {
-  switch (message) {
-    case WM_QUERYENDSESSION:
-      *answer = TRUE;  // the game never stands in the way
-      return 0;
-    case WM_ENDSESSION:
-      // FALSE: the log-off was called off, and the game goes on.
-      if (wparam) {
-        request_quit();
-        wait_until_settled();
-      }
-      *answer = 0;
-      return 0;
-    default:
-      return 1;
-  }
-}
-
 BOOL WINAPI on_console_event(DWORD event) {
   request_quit();
   // The process ends when the handler returns from these.
@@ -69,7 +50,24 @@ void hold_quit_signals() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 void take_quit_signals() {}
 
-void watch_session_end() { win_set_msg_pre_proc(on_window_message); }
+int session_end_message(HWND, UINT message, WPARAM wparam, LPARAM, int *answer) {
+  switch (message) {
+    case WM_QUERYENDSESSION:
+      *answer = TRUE;  // the game never stands in the way
+      return 0;
+    case WM_ENDSESSION:
+      // FALSE: the log-off was called off, and the game goes on.
+      if (wparam) {
+        request_quit();
+        wait_until_settled();
+      }
+      *answer = 0;
+      return 0;
+    default: return 1;
+  }
+}
+
+void watch_session_end() { win_set_msg_pre_proc(session_end_message); }
 
 void session_end_settled() {
   if (settled) SetEvent(settled);
