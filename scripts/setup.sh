@@ -191,7 +191,11 @@ else
   # after play.sh made the folder without tests); later builds re-run CMake
   # by themselves when a CMakeLists or a globbed source folder changes. The
   # tests' build takes every warning as an error.
-  bash "$root_dir/scripts/configure_tree.sh" "$build_dir" -G Ninja -DBUILD_TESTING=ON -DSKARN_STRICT=ON
+  # build/ runs the Windows game's end-to-end tests when there is a Windows tree.
+  windows_tree=()
+  [ -z "$windows_dir" ] || windows_tree=(-DSKARN_WINDOWS_TREE="$windows_dir")
+  bash "$root_dir/scripts/configure_tree.sh" "$build_dir" -G Ninja -DBUILD_TESTING=ON -DSKARN_STRICT=ON \
+    "${windows_tree[@]}"
   cmake --build "$build_dir" -j "$jobs" </dev/null
   finish_later
   later_install "${missing_run[@]}"
@@ -207,14 +211,16 @@ else
     cmake --build "$sanitizer_dir" -j "$jobs" </dev/null
   fi
   if [ -n "$windows_dir" ]; then
-    # The Windows tests: the libraries once (kept by their stamps), then the
-    # tree, cross-built, running this machine's generator from build/.
+    # The Windows tests: the libraries once, in windows.sh's prefix
+    # (build-windows/deps, kept by their stamps), then the tree, cross-built,
+    # running this machine's generator from build/.
     finish_later
-    bash "$root_dir/scripts/windows_deps.sh" --tests "$windows_dir/deps"
+    windows_deps=$root_dir/build-windows/deps
+    bash "$root_dir/scripts/windows_deps.sh" --tests "$windows_deps"
     bash "$root_dir/scripts/configure_tree.sh" "$windows_dir" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$root_dir/dist/windows/toolchain-x86_64-w64-mingw32.cmake" \
-      -DSKARN_WINDOWS_DEPS="$windows_dir/deps" -DSKARN_HOST_GENERATOR="$build_dir/skarngen" \
-      -DBUILD_TESTING=ON -DSKARN_STRICT=ON -DSKARN_WINDOWS_PACKAGES=OFF
+      -DSKARN_WINDOWS_DEPS="$windows_deps" -DSKARN_HOST_GENERATOR="$build_dir/skarngen" \
+      -DBUILD_TESTING=ON -DSKARN_STRICT=ON -DSKARN_WINDOWS_PACKAGES=ON
     cmake --build "$windows_dir" -j "$jobs" </dev/null
   fi
 fi

@@ -18,11 +18,12 @@ constexpr int HOTSPOTS = 64;
 }  // namespace
 
 int explosion_velocity() {
-  // rand() is only sure to give 15 bits, so a 16-bit value is made of the low
-  // 8 bits of two calls, high byte first. Both bytes are uniform (the range
-  // of rand() is a multiple of 256), so the sum is uniform over 0..65535.
-  const int high = rand() & 0xFF;
-  const int low = rand() & 0xFF;
+  // rand() is only sure to give 15 bits, so a 16-bit value is made of the
+  // low 8 bits of two calls of game_rand(), high byte first. Both bytes are
+  // uniform (its range is a multiple of 256), so the sum is uniform over
+  // 0..65535.
+  const int high = game_rand() & 0xFF;
+  const int low = game_rand() & 0xFF;
   return ((high << 8) | low) - 32767;
 }
 

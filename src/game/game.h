@@ -68,7 +68,8 @@ extern char pausetxt[10], pausetxt2[30];
 void generate_explosions();
 void destroy_explosions();
 
-// Game start: resets the state and draws stars and rocks from rand().
+// Game start: resets the state and draws stars and rocks from game_rand()
+// (rand() as glibc draws it, src/platform/platform.h).
 void reset_game();
 
 // One tick of the world.
@@ -86,9 +87,10 @@ void play_game();
 // ---- The pieces the steps above are made of, shared inside the game and
 // ---- open to tests.
 
-// Puts a rock at a fresh place above the screen, drawing from rand() in this
-// order: x = rand() % (SCREEN_W - 32) + x_offset, then y = top - (rand() & 63),
-// then dx = +1 when rand() & 1 is set, else -1. Leaves blast and exploding.
+// Puts a rock at a fresh place above the screen, drawing from game_rand() in
+// this order: x = game_rand() % (SCREEN_W - 32) + x_offset, then
+// y = top - (game_rand() & 63), then dx = +1 when game_rand() & 1 is set,
+// else -1. Leaves blast and exploding.
 void place_rock(Rock &r, int x_offset, int top);
 
 // The column at which a star shows on its current row: it spreads away from

@@ -19,9 +19,9 @@ char msg[24], wavetxt[24], healthtxt[24];
 char pausetxt[10], pausetxt2[30];
 
 void place_rock(Rock &r, int x_offset, int top) {
-  r.x = rand() % (SCREEN_W - 32) + x_offset;
-  r.y = top - (rand() & 63);
-  r.dx = (rand() & 1) ? 1 : -1;
+  r.x = game_rand() % (SCREEN_W - 32) + x_offset;
+  r.y = top - (game_rand() & 63);
+  r.dx = (game_rand() & 1) ? 1 : -1;
 }
 
 void reset_game() {
@@ -31,12 +31,12 @@ void reset_game() {
   bullet_flag = 0;  // x_bullet and y_bullet mean nothing without it
   clear_bitmap(s);
 
-  // Stars and rocks come from one rand() sequence, in exactly this order, so
-  // a given generator state always deals the same field.
+  // Stars and rocks come from one game_rand() sequence, in exactly this
+  // order, so a given generator state always deals the same field.
   for (Star &st : star) {
-    st.x = rand() % SCREEN_W;
-    st.y = rand() % SCREEN_H;
-    st.depth = rand() & 7;
+    st.x = game_rand() % SCREEN_W;
+    st.y = game_rand() % SCREEN_H;
+    st.depth = game_rand() & 7;
   }
   // All six slots are dealt now; a rock that joins later starts from here.
   for (Rock &r : rock) {

@@ -57,6 +57,12 @@ void session_end_settled();
 // on any thread.
 void request_quit();
 
+// ---- Random numbers ---------------------------------------------------------
+// 0 .. 2^31 - 1, glibc's rand() sequence on every system; the game never
+// seeds it, tests do (game_srand, as srand).
+int game_rand();
+void game_srand(unsigned seed);
+
 // ---- Waits ------------------------------------------------------------------
 // Timer slack lets the kernel gather a thread's short sleeps into fewer
 // wake-ups, each later by at most this much. The library's background thread

@@ -12,7 +12,7 @@ BITMAP *s = nullptr;
 char text[256];
 char text2[256];
 
-int Random(int n) { return rand() % n; }
+int Random(int n) { return game_rand() % n; }
 
 void Error(const char *msg) {
   unfit_window();

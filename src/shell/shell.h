@@ -29,7 +29,7 @@ extern char text2[256];  // the path chosen in the file selector
 #define MSG_NO_FILE_FMT "Cannot find file %s"
 #define SCREENSHOT_FILE "skarn25.pcx"
 
-// rand() % n; the game never seeds the generator.
+// game_rand() % n: rand() as glibc draws it; the game never seeds it.
 int Random(int n);
 
 // Fatal error once the library is up: closes the library (and the window),

@@ -125,7 +125,7 @@ TEST(ThemeThroughThePlayer, NeitherClipsNorFallsSilentAcrossTheLoop) {
   char path[] = "/tmp/skarn_theme_XXXXXX";
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, xm.data(), xm.size()), static_cast<ssize_t>(xm.size()));
+  ASSERT_EQ(write(fd, xm.data(), static_cast<unsigned>(xm.size())), static_cast<ssize_t>(xm.size()));
   close(fd);
   Module *mod = load_mod(path);
   remove(path);

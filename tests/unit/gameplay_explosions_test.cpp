@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/platform.h"
 #include "shell/catalogue.h"
 
 namespace {
@@ -157,7 +158,7 @@ TEST_F(ExplosionFrames, TheCloudSpreadsEvenlyFromTheCentre) {
   long long left = 0, right = 0, up = 0, down = 0;
   int widest = 0;
   for (int run = 0; run < runs; run++) {
-    srand(100 + run);
+    game_srand(100 + run);
     generate_explosions();
     for (int k = 40; k < EXPLOSION_FRAMES; k++) {
       const std::vector<int> px = pixels_of(explosion[k]);

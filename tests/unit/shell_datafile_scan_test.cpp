@@ -27,7 +27,7 @@ std::string scan_bytes(const std::vector<unsigned char> &bytes) {
   char path[] = "/tmp/skarn-scanXXXXXX";
   int fd = mkstemp(path);
   EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  EXPECT_EQ(write(fd, bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<ssize_t>(bytes.size()));
   close(fd);
   char why[200] = "";
   int rc = scan_datafile(path, why, sizeof why);

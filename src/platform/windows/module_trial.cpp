@@ -19,6 +19,7 @@
 
 struct ModuleTrial {
   HANDLE process;
+  HANDLE thread;  // the child's only thread, which plays the module
   HANDLE job;
   ULONGLONG deadline;  // GetTickCount64 at the end of the clock's bound
 };
@@ -30,9 +31,11 @@ constexpr ULONGLONG TRIAL_WALL_SECONDS = 30;
 constexpr DWORD CHECK_MS = 100;  // how often a waiting parent looks at the child's time
 constexpr wchar_t TRIAL_VARIABLE[] = L"SKARN_MODULE_TRIAL";
 
-ULONGLONG user_time_100ns(HANDLE process) {
+// The processor time of the child's playing thread. (Wine answers
+// GetProcessTimes for another process with the caller's own times.)
+ULONGLONG user_time_100ns(HANDLE thread) {
   FILETIME created, ended, kernel, user;
-  if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
+  if (!GetThreadTimes(thread, &created, &ended, &kernel, &user)) return 0;
   return (static_cast<ULONGLONG>(user.dwHighDateTime) << 32) | user.dwLowDateTime;
 }
 
@@ -98,7 +101,11 @@ HANDLE shared_copy(const unsigned char *bytes, long size) {
 }
 
 void finish(ModuleTrial *trial) {
+  // The process itself too: Wine's jobs end nothing.
   TerminateJobObject(trial->job, 1);
+  TerminateProcess(trial->process, 1);
+  WaitForSingleObject(trial->process, CHECK_MS);
+  CloseHandle(trial->thread);
   CloseHandle(trial->process);
   CloseHandle(trial->job);
   delete trial;
@@ -135,15 +142,14 @@ ModuleTrial *start_module_trial(const unsigned char *bytes, long size) {
   }
   AssignProcessToJobObject(job, pi.hProcess);
   ResumeThread(pi.hThread);
-  CloseHandle(pi.hThread);
-  return new ModuleTrial{pi.hProcess, job, GetTickCount64() + TRIAL_WALL_SECONDS * 1000};
+  return new ModuleTrial{pi.hProcess, pi.hThread, job, GetTickCount64() + TRIAL_WALL_SECONDS * 1000};
 }
 
 TrialVerdict module_trial_verdict(ModuleTrial *trial, bool wait) {
   for (;;) {
     const ULONGLONG now = GetTickCount64();
     const bool over_time = now >= trial->deadline ||
-                           user_time_100ns(trial->process) > TRIAL_CPU_SECONDS * 10000000;
+                           user_time_100ns(trial->thread) > TRIAL_CPU_SECONDS * 10000000;
     if (over_time) {
       finish(trial);
       return TrialVerdict::REFUSED;
