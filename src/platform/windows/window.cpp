@@ -91,43 +91,48 @@ LONG_PTR windowed_style = 0;
 
 // ---- The picture ------------------------------------------------------------
 
-// Rows [top, bottom) of the screen, scaled, at their place in the client
-// area. The graphics section is held.
-void draw_rows(HDC dc, int top, int bottom) {
+// The screen's rectangle [x0, x1) x [y0, y1), scaled, at its place in the
+// client area. The graphics section is held.
+void draw_part(HDC dc, int x0, int y0, int x1, int y1) {
   if (!screen || !screen->extra) return;
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, PW), y1 = std::min(y1, PH);
+  if (x0 >= x1 || y0 >= y1) return;
   IDirectDrawSurface2 *surface = static_cast<LibrarySurface *>(screen->extra)->id;
   HDC source;
   if (FAILED(surface->GetDC(&source))) return;
   const int s = at.scale;
   SetStretchBltMode(dc, COLORONCOLOR);
-  StretchBlt(dc, at.x, at.y + top * s, PW * s, (bottom - top) * s, source, 0, top, PW, bottom - top,
-             SRCCOPY);
+  StretchBlt(dc, at.x + x0 * s, at.y + y0 * s, (x1 - x0) * s, (y1 - y0) * s, source, x0, y0,
+             x1 - x0, y1 - y0, SRCCOPY);
   surface->ReleaseDC(source);
 }
 
-// The library's C updater marks rows and never clears them (its assembler
-// one did), and skips the row after each run it passes on. So every call
-// draws every run of marked rows and clears them: the rest of the library's
-// pass then finds none, and each row is drawn once per change.
+// The library calls its updater with the rows its drawing marked (whole
+// rows), with a rectangle DirectDraw filled or copied itself (its
+// accelerated rectangles, lines and blits, which mark no rows), or with none
+// for a whole new picture. Its C version marks rows and never clears them
+// (its assembler one did) and skips the row after each run it passes on; so
+// each call here draws every run of marked rows and clears them (the rest
+// of the library's pass then finds none), and the rectangle it was given.
 void update_window(RECT *rect) {
   GfxSection hold;
   if (!window) return;
   HDC dc = GetDC(window);
   if (!dc) return;
-  if (!rect || !_al_wd_dirty_lines) {
-    draw_rows(dc, 0, PH);
-    if (_al_wd_dirty_lines) std::fill(_al_wd_dirty_lines, _al_wd_dirty_lines + PH, 0);
+  if (!rect) {
+    draw_part(dc, 0, 0, PW, PH);
   } else {
-    for (int y = 0; y < PH;) {
-      if (!_al_wd_dirty_lines[y]) {
-        y++;
-        continue;
-      }
-      int end = y;
-      while (end < PH && _al_wd_dirty_lines[end]) _al_wd_dirty_lines[end++] = 0;
-      draw_rows(dc, y, end);
-      y = end;
+    draw_part(dc, rect->left, rect->top, rect->right, rect->bottom);
+  }
+  for (int y = 0; _al_wd_dirty_lines && y < PH;) {
+    if (!_al_wd_dirty_lines[y]) {
+      y++;
+      continue;
     }
+    int end = y;
+    while (end < PH && _al_wd_dirty_lines[end]) _al_wd_dirty_lines[end++] = 0;
+    draw_part(dc, 0, y, PW, end);
+    y = end;
   }
   ReleaseDC(window, dc);
 }
@@ -145,7 +150,7 @@ void paint(HWND w) {
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     for (const RECT &r : around)
       if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
-    draw_rows(dc, 0, PH);
+    draw_part(dc, 0, 0, PW, PH);
   }
   EndPaint(w, &ps);
 }
