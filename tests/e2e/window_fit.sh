@@ -81,18 +81,6 @@ menu_as_at_1x() {
   e2e_wait_screen 5 menu-again is_menu
 }
 
-# Toggles fullscreen with key $1: the window becomes $2 (WxH) with its
-# top-left at $3 (X,Y), the picture at scale $4 at $5, $6 in it, and the
-# screen passes check $7 there.
-toggle_to() {
-  local key=$1 size=$2 place=$3 check=$7
-  window_key "$key"
-  wait_window_size "$size"
-  [ "$(window_place)" = "$place" ] || e2e_fail "after $key the window is at $(window_place), not $place"
-  picture_at "$4" "$5" "$6"
-  e2e_wait_screen 5 "after-$key" "$check" "${@:8}"
-}
-
 case $mode in
   size)
     screen=${2:?SCREEN} s=${3:?SCALE}

@@ -31,6 +31,18 @@ resize_window() { timeout 5 xdotool windowsize "$E2E_WIN" "$1" "$2" || e2e_fail 
 # A key the window takes for itself (F11, alt+Return), pressed and released.
 window_key() { timeout 5 xdotool key "$1" || e2e_fail "xdotool could not press $1"; }
 
+# Toggles fullscreen with key $1: the window becomes $2 (WxH) with its
+# top-left at $3 (X,Y), the picture at scale $4 at $5, $6 in it, and the
+# screen passes check $7 there.
+toggle_to() {
+  local key=$1 size=$2 place=$3 check=$7
+  window_key "$key"
+  wait_window_size "$size"
+  [ "$(window_place)" = "$place" ] || e2e_fail "after $key the window is at $(window_place), not $place"
+  picture_at "$4" "$5" "$6"
+  e2e_wait_screen 5 "after-$key" "$check" "${@:8}"
+}
+
 # openbox on the test's X server, as a player's desktop runs it; returns once
 # it has finished starting.
 start_openbox() {

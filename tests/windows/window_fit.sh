@@ -38,21 +38,9 @@ launch_on() {
   e2e_log "window $size on $screen"
 }
 
-# A key the window takes for itself, held across a few of the library's
-# keyboard reads.
-window_hold() { e2e_hold_key "$1" 0.2; }
-
-# Toggles fullscreen with key $1: the window becomes $2 (WxH) at $3 (X,Y),
-# the picture at scale $4 at $5, $6 in it, and the screen passes check $7
-# (with the arguments after it) there.
-toggle_to() {
-  local key=$1 size=$2 place=$3 check=$7
-  window_hold "$key"
-  wait_window_size "$size"
-  [ "$(window_place)" = "$place" ] || e2e_fail "after $key the window is at $(window_place), not $place"
-  picture_at "$4" "$5" "$6"
-  e2e_wait_screen 5 "after-$key" "$check" "${@:8}"
-}
+# The keys the window takes for itself are held across a few of the
+# library's keyboard reads (window_lib.sh's toggle_to presses them).
+window_key() { e2e_hold_key "$1" 0.2; }
 
 case $mode in
   size)
