@@ -18,8 +18,10 @@ win_find_window 60
 
 # The title loop takes F10 once it runs; after that one screenshot, the next
 # must be written within 5 s (the screen is copied to memory first: read
-# straight from DirectDraw's screen under Wine it took minutes).
-e2e_screenshot_title 30 20 150
+# straight from DirectDraw's screen under Wine it took minutes). The pointer
+# is drawn into the screen, as on Linux: it rests on "Play Game", where the
+# screen differs from the title picture anyway.
+e2e_screenshot_title 30 150 95
 rm -f "$folder/skarn25.pcx"
 start=$(e2e_now)
 while [ ! -s "$folder/skarn25.pcx" ]; do
