@@ -34,3 +34,25 @@ bench_leave_title() {
     for _ in $(seq 1 10); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
   done
 }
+
+# The scaled measures (measure_scaled*.sh): where the picture shows in the
+# game's window $win, the largest whole scale, centred; waiting for the
+# window to be WxH; a click at game coordinates.
+scale=1 pic_x=0 pic_y=0
+place_picture() {
+  local w h
+  read -r w h < <(timeout 5 xwininfo -id "$win" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }')
+  scale=$((w / 640 < h / 480 ? w / 640 : h / 480))
+  [ "$scale" -ge 1 ] || scale=1
+  pic_x=$(((w - 640 * scale) / 2))
+  pic_y=$(((h - 480 * scale) / 2))
+}
+wait_size() {
+  for _ in $(seq 1 50); do
+    [ "$(timeout 5 xwininfo -id "$win" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w "x" h }')" = "$1" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  place_picture
+}
+click() { xt_click "$win" $((pic_x + $1 * scale + scale / 2)) $((pic_y + $2 * scale + scale / 2)); }

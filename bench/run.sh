@@ -5,7 +5,8 @@
 # start-up, name-entry idle), bench/measure_game.sh (CPU per screen and peak
 # memory of the real game), bench/measure_scaled.sh (the running game and
 # the X server at 1x, 2x and fullscreen on screens up to 3840x2160, each on
-# an X server of that size), bench/music_under_load.sh (the theme captured
+# an X server of that size; with WINDOWS_EXE naming the Windows game,
+# bench/measure_scaled_windows.sh the same under Wine), bench/music_under_load.sh (the theme captured
 # beside two CPU-bound processes, MUSIC_SECONDS long, 600 by default) and
 # bench/startup_modules.sh (the first title frame with real modules), prints
 # every figure beside its target with a PASS or FAIL mark, and stops the X
@@ -71,6 +72,14 @@ game_status=$?
 echo
 echo "== a bigger picture: 1x, 2x and fullscreen (bench/measure_scaled.sh) =="
 bash "$root/bench/measure_scaled.sh" "$build/run/skarn" "$build/run" "${SCALED_SECONDS:-10}" "${SCALED_ROUNDS:-2}"
+
+# The Windows game, where WINDOWS_EXE names a build of it (its data files
+# beside it): the same question under Wine.
+if [ -n "${WINDOWS_EXE:-}" ]; then
+  echo
+  echo "== the Windows game under Wine: 1x, 2x and fullscreen (bench/measure_scaled_windows.sh) =="
+  bash "$root/bench/measure_scaled_windows.sh" "$WINDOWS_EXE" "${SCALED_SECONDS:-10}" "${SCALED_ROUNDS:-2}"
+fi
 
 echo
 echo "== the theme under load, start-up with real modules (bench/music_under_load.sh, bench/startup_modules.sh) =="
