@@ -13,12 +13,15 @@
 #                                    game
 #   window_fit.sh fullscreen         F11 and Alt+Enter in and out on 1920x1080,
 #                                    on the menu and in the file selector
+#   window_fit.sh resize             resized on 3840x2160: 1500x1100 is 2x at
+#                                    110,70, 700x500 1x at 30,10; a click on the
+#                                    border is no click
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/menus_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/records_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/window_lib.sh"
 
-mode=${1:?size SCREEN SCALE or fullscreen}
+mode=${1:?size SCREEN SCALE, fullscreen or resize}
 e2e_need_tool
 
 # The zip's game on a screen $1 (WxH), up to its window (Wine's X window is
@@ -75,6 +78,27 @@ case $mode in
     e2e_quit_game quit
     e2e_menu_to_exit
     echo "ok: F11 and Alt+Enter toggled a 1920x1080 fullscreen (picture 2x at 320,60) and back to 1280x960 on the menu and in the file selector"
+    ;;
+
+  resize)
+    launch_on 3840x2160 2560x1920 4
+    POINTER=$TITLE_POINTER e2e_wait_screen 20 title-4x is_title
+    resize_window 1500 1100
+    wait_window_size 1500x1100
+    picture_at 2 110 70
+    e2e_title_to_menu
+    # A click on the black border left of "Start Game" is no click.
+    xt_click "$E2E_WIN" 60 $((70 + 155 * 2))
+    sleep 1
+    e2e_wait_screen 5 still-menu is_menu
+    resize_window 700 500
+    wait_window_size 700x500
+    picture_at 1 30 10
+    e2e_wait_screen 5 menu-700 is_menu
+    e2e_menu_to_game
+    e2e_quit_game quit
+    e2e_menu_to_exit
+    echo "ok: resized to 1500x1100 (2x at 110,70) and 700x500 (1x at 30,10); clicks at the scaled places, none on the border"
     ;;
 
   *) e2e_fail "unknown mode $mode" ;;
