@@ -125,18 +125,7 @@ case $mode in
   resize)
     launch_on 3840x2160 2560x1920 4
     POINTER=$TITLE_POINTER e2e_wait_screen 10 title-4x is_title
-    resize_window 1500 1100
-    wait_window_size 1500x1100
-    picture_at 2 110 70
-    e2e_title_to_menu
-    # A click on the black border left of "Start Game" is no click.
-    xt_click "$E2E_WIN" 60 $((70 + 155 * 2))
-    sleep 1
-    e2e_wait_screen 5 still-menu is_menu
-    resize_window 700 500
-    wait_window_size 700x500
-    picture_at 1 30 10
-    e2e_wait_screen 5 menu-700 is_menu
+    resized_to_menu
     # Smaller than the picture: the window comes back to 640x480.
     resize_window 600 400
     wait_window_size 640x480

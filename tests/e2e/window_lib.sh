@@ -43,6 +43,24 @@ toggle_to() {
   e2e_wait_screen 5 "after-$key" "$check" "${@:8}"
 }
 
+# From the title in a 2560x1920 window: resized to 1500x1100 (2x at
+# 110,70), to the menu by a click at the scaled place, a click on the black
+# border left of "Start Game" no click, then resized to 700x500 (1x at
+# 30,10) with the menu still there.
+resized_to_menu() {
+  resize_window 1500 1100
+  wait_window_size 1500x1100
+  picture_at 2 110 70
+  e2e_title_to_menu
+  xt_click "$E2E_WIN" 60 $((70 + 155 * 2))
+  sleep 1
+  e2e_wait_screen 5 still-menu is_menu
+  resize_window 700 500
+  wait_window_size 700x500
+  picture_at 1 30 10
+  e2e_wait_screen 5 menu-700 is_menu
+}
+
 # openbox on the test's X server, as a player's desktop runs it; returns once
 # it has finished starting.
 start_openbox() {
