@@ -6,30 +6,40 @@
 # their seed corpora; and then the whole tree again into build-asan/ with
 # AddressSanitizer and UndefinedBehaviorSanitizer (with Clang when it is
 # there, which also makes the harnesses libFuzzer programs given a short
-# fuzzing run each). Then runs every test of both trees. Extra arguments go
-# to ctest (for example: bash test.sh -L e2e). Exits non-zero when anything
+# fuzzing run each); and last the Windows game's unit tests, cross-built with
+# MinGW-w64 into build-windows-tests/ (Allegro and libxmp built for Windows
+# once, kept in build-windows/deps as windows.sh keeps them), which run
+# under Wine. Then runs every test of the three trees. Extra arguments go to
+# ctest (for example: bash test.sh -L e2e). Exits non-zero when anything
 # fails.
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export PATH  # handed on even from an empty environment, as in scripts/setup.sh
 asan_dir=$root_dir/build-asan
-bash "$root_dir/scripts/setup.sh" all "$root_dir/build" "$asan_dir"
+windows_dir=$root_dir/build-windows-tests
+bash "$root_dir/scripts/setup.sh" all "$root_dir/build" "$asan_dir" "$windows_dir"
 
 # The tests start their own virtual X servers; a display inherited from the
 # caller is neither needed nor touched.
-# Both trees' tests run in one ctest, side by side (most of them wait on the
-# game), so the long ones of each overlap and the locks hold across both:
-# tests that measure time or share something carry RUN_SERIAL or
-# RESOURCE_LOCK in their CMakeLists. The tests keep their names in both
-# trees; ctest numbers build/'s first and build-asan/'s after them, and a
-# failure's output names its tree in every path.
+# The trees' tests run in one ctest, side by side (most of them wait on the
+# game or on Wine), so the long ones of each overlap and the locks hold
+# across them all: tests that measure time or share something carry
+# RUN_SERIAL or RESOURCE_LOCK in their CMakeLists. The tests keep their names
+# in every tree; ctest numbers build/'s first, build-asan/'s after them and
+# build-windows-tests/'s last, and a failure's output names its tree in
+# every path.
 # The joint list lives in build-asan/both/, where ctest also keeps each
 # test's last duration and starts the longest first on the next run.
 both=$asan_dir/both
 mkdir -p "$both"
-printf 'subdirs("%s")\nsubdirs("%s")\n' "$root_dir/build" "$asan_dir" >"$both/CTestTestfile.cmake"
+printf 'subdirs("%s")\nsubdirs("%s")\nsubdirs("%s")\n' "$root_dir/build" "$asan_dir" "$windows_dir" \
+  >"$both/CTestTestfile.cmake"
 plain_count=$(ctest --test-dir "$root_dir/build" -N </dev/null | sed -n 's/^Total Tests: //p')
+asan_count=$(ctest --test-dir "$asan_dir" -N </dev/null | sed -n 's/^Total Tests: //p')
+# Wine's server for the Windows tests' prefix (tests/support/wine.sh keeps it
+# between tests) ends with this script.
+trap 'WINEPREFIX=$windows_dir/wine/prefix wineserver -k 2>/dev/null || true' EXIT
 
 # The tests labelled sound_timing measure the captured sound against the
 # clock and must not share the machine with the rest; with one another they
@@ -71,8 +81,9 @@ run_pass() { # run_pass LOG ctest-arguments...
   shift
   ctest --test-dir "$both" --output-on-failure "$@" </dev/null | tee "$log" || status=1
 }
-echo "==== tests in build/ (numbered 1 to $plain_count) and, after them, the same tests in"
-echo "==== build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
+echo "==== tests in build/ (numbered 1 to $plain_count), after them the same tests in"
+echo "==== build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer), and from $((plain_count + asan_count + 1)) on"
+echo "==== the Windows unit tests in build-windows-tests/, under Wine"
 : >"$both/second-pass.log"
 if [ "$first_count" -gt 0 ] || [ "$second_count" -eq 0 ]; then
   run_pass "$both/first-pass.log" -j "${SKARN_TEST_JOBS:-6}" "${first_args[@]}" -LE "$excluded"

@@ -12,7 +12,7 @@ set -u
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 [ $# -gt 0 ] || set -- docs/architecture.md
 
-made_by_build='^(skarn2\.dat|graphics\.dat|sounds\.dat|skarn25\.hsc|skarn25\.pcx|skarn_icon_xpm\.cpp|skarn-SIZE\.png|\*\.svg|sounds\.dat#THEME)$'
+made_by_build='^(skarn2\.dat|graphics\.dat|sounds\.dat|skarn\.exe|skarn\.ico|skarn25\.hsc|skarn25\.pcx|skarn_icon_xpm\.cpp|skarn-SIZE\.png|\*\.svg|sounds\.dat#THEME)$'
 # The files of the tree: git's list in a clone; elsewhere (an unpacked
 # archive, a machine without git) every file outside the build folders.
 if command -v git >/dev/null 2>&1 && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

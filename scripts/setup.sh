@@ -4,13 +4,18 @@
 # test.sh call it first; running it again when nothing changed takes a
 # second or two (one dpkg-query, then CMake's incremental build).
 #
-# Usage: scripts/setup.sh player|all [BUILD_DIR [SANITIZER_DIR]]
+# Usage: scripts/setup.sh player|all|windows [BUILD_DIR [SANITIZER_DIR [WINDOWS_DIR]]]
 #           (BUILD_DIR: build/ beside this folder by default)
 #   player  the packages a player needs; builds the game, its data files and
 #           its icons only (a new build folder is configured without tests)
 #   all     every package below; builds everything, tests included, and
 #           when SANITIZER_DIR is given builds it all again there with
-#           AddressSanitizer and UndefinedBehaviorSanitizer (test.sh does)
+#           AddressSanitizer and UndefinedBehaviorSanitizer (test.sh does);
+#           when WINDOWS_DIR is given too, the Windows libraries
+#           (scripts/windows_deps.sh) and the Windows tests there
+#   windows the player's packages and the Windows build's; builds only the
+#           generator (windows.sh runs it on this machine for the Windows
+#           build's data files and icons)
 set -euo pipefail
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,6 +26,7 @@ export PATH
 mode=${1:-}
 build_dir=${2:-$root_dir/build}
 sanitizer_dir=${3:-}
+windows_dir=${4:-}
 
 # What building and playing need: compilers and CMake; Allegro 4, libxmp,
 # XRender and RandR (the window shows the picture scaled, on the monitor it
@@ -57,12 +63,19 @@ test_run_packages=(
   xvfb xdotool x11-utils imagemagick sox alsa-utils openbox weston xwayland
   desktop-file-utils appstream man-db valgrind file lintian
 )
+# What the Windows build adds (windows.sh, and test.sh's Windows tests):
+# Debian's MinGW-w64 cross compilers for 64-bit Windows (their -posix
+# variants, with std::thread, are the ones used), NSIS for the installer and
+# zip; and what running the Windows tests adds: Wine, 64-bit, and unzip.
+windows_build_packages=(g++-mingw-w64-x86-64 nsis zip)
+windows_run_packages=(wine wine64 unzip)
 
 case $mode in
   player) packages=("${player_packages[@]}") ;;
   all) packages=("${player_packages[@]}" "${test_build_packages[@]}") ;;
+  windows) packages=("${player_packages[@]}" "${windows_build_packages[@]}") ;;
   *)
-    echo "usage: scripts/setup.sh player|all [BUILD_DIR [SANITIZER_DIR]]" >&2
+    echo "usage: scripts/setup.sh player|all|windows [BUILD_DIR [SANITIZER_DIR [WINDOWS_DIR]]]" >&2
     exit 2
     ;;
 esac
@@ -77,9 +90,11 @@ missing_of() { # missing_of PACKAGE...: sets `missing` to those not installed
 }
 missing_toolchain=() missing_run=()
 if [ "$mode" = all ]; then
-  missing_of "${test_toolchain_packages[@]}"
+  # The Windows tests' compilers install with Clang, their Wine with the
+  # rest of the tests' tools: the Windows tree builds last.
+  missing_of "${test_toolchain_packages[@]}" "${windows_build_packages[@]}"
   missing_toolchain=("${missing[@]}")
-  missing_of "${test_run_packages[@]}"
+  missing_of "${test_run_packages[@]}" "${windows_run_packages[@]}"
   missing_run=("${missing[@]}")
 fi
 missing_of "${packages[@]}"
@@ -168,12 +183,19 @@ if [ "$mode" = player ]; then
   # A folder test.sh configured keeps its tests; only the game's targets are built.
   [ -n "$cached_testing" ] || cmake -S "$root_dir" -B "$build_dir" -DBUILD_TESTING=OFF </dev/null
   cmake --build "$build_dir" -j "$jobs" --target skarn skarn_data skarn_icons </dev/null
+elif [ "$mode" = windows ]; then
+  [ -n "$cached_testing" ] || cmake -S "$root_dir" -B "$build_dir" -DBUILD_TESTING=OFF </dev/null
+  cmake --build "$build_dir" -j "$jobs" --target skarngen </dev/null
 else
   # Configured when new, and again whenever these options change (also
   # after play.sh made the folder without tests); later builds re-run CMake
   # by themselves when a CMakeLists or a globbed source folder changes. The
   # tests' build takes every warning as an error.
-  bash "$root_dir/scripts/configure_tree.sh" "$build_dir" -G Ninja -DBUILD_TESTING=ON -DSKARN_STRICT=ON
+  # build/ runs the Windows game's end-to-end tests when there is a Windows tree.
+  windows_tree=()
+  [ -z "$windows_dir" ] || windows_tree=(-DSKARN_WINDOWS_TREE="$windows_dir")
+  bash "$root_dir/scripts/configure_tree.sh" "$build_dir" -G Ninja -DBUILD_TESTING=ON -DSKARN_STRICT=ON \
+    "${windows_tree[@]}"
   cmake --build "$build_dir" -j "$jobs" </dev/null
   finish_later
   later_install "${missing_run[@]}"
@@ -187,6 +209,19 @@ else
     bash "$root_dir/scripts/configure_tree.sh" "$sanitizer_dir" -G Ninja -DSKARN_SANITIZE=ON \
       -DSKARN_STRICT=ON -DSKARN_BENCH=OFF "${compilers[@]}"
     cmake --build "$sanitizer_dir" -j "$jobs" </dev/null
+  fi
+  if [ -n "$windows_dir" ]; then
+    # The Windows tests: the libraries once, in windows.sh's prefix
+    # (build-windows/deps, kept by their stamps), then the tree, cross-built,
+    # running this machine's generator from build/.
+    finish_later
+    windows_deps=$root_dir/build-windows/deps
+    bash "$root_dir/scripts/windows_deps.sh" --tests "$windows_deps"
+    bash "$root_dir/scripts/configure_tree.sh" "$windows_dir" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$root_dir/dist/windows/toolchain-x86_64-w64-mingw32.cmake" \
+      -DSKARN_WINDOWS_DEPS="$windows_deps" -DSKARN_HOST_GENERATOR="$build_dir/skarngen" \
+      -DBUILD_TESTING=ON -DSKARN_STRICT=ON -DSKARN_WINDOWS_PACKAGES=ON
+    cmake --build "$windows_dir" -j "$jobs" </dev/null
   fi
 fi
 finish_later

@@ -1,15 +1,18 @@
 // The icons the build installs and compiles in: the generator's PNG writer
-// read back through libpng (png_read.h), the installed PNGs at each size, and the
-// window icon's XPM data parsed by libXpm against the largest PNG.
+// read back through libpng (png_read.h), the installed PNGs at each size, the
+// window icon's XPM data parsed by libXpm against the largest PNG, and the
+// Windows build's skarn.ico against the PNGs.
 // SKARN_ICON_DIR names the build's icon folder.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "art/icon.h"
 #include "art/palette.h"
+#include "formats/ico_writer.h"
 #include "formats/png_writer.h"
 #include "png_read.h"
 #include "xpm_read.h"
@@ -44,6 +47,56 @@ bool is_palette_colour(const uint8_t *p) {
     if (rgb[0] == p[0] && rgb[1] == p[1] && rgb[2] == p[2]) return true;
   }
   return false;
+}
+
+unsigned le16(const std::vector<uint8_t> &b, size_t at) { return b[at] | b[at + 1] << 8; }
+uint32_t le32(const std::vector<uint8_t> &b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+
+// One image of an .ico file as Windows reads it: a PNG as it is, a bitmap
+// turned back into RGBA rows top first, with the AND mask's see-through
+// pixels counted where the alpha does not say so too.
+struct IcoEntry {
+  int size = 0;
+  bool png = false;
+  std::vector<uint8_t> bytes;  // the image as stored
+  std::vector<uint8_t> rgba;   // a bitmap's pixels
+  int mask_disagrees = 0;
+  std::string error;
+};
+
+std::vector<IcoEntry> read_ico(const std::vector<uint8_t> &file) {
+  std::vector<IcoEntry> out;
+  if (file.size() < 6 || le16(file, 0) != 0 || le16(file, 2) != 1) return out;
+  for (size_t i = 0; i < le16(file, 4); i++) {
+    IcoEntry e;
+    const size_t dir = 6 + 16 * i, size = le32(file, dir + 8), offset = le32(file, dir + 12);
+    e.size = file[dir] ? file[dir] : 256;
+    if (file[dir + 1] != file[dir] || le16(file, dir + 6) != 32 || offset + size > file.size()) {
+      e.error = "bad directory entry";
+      out.push_back(e);
+      continue;
+    }
+    e.bytes.assign(file.begin() + static_cast<long>(offset), file.begin() + static_cast<long>(offset + size));
+    e.png = size >= 8 && e.bytes[1] == 'P' && e.bytes[2] == 'N' && e.bytes[3] == 'G';
+    const int n = e.size, mask_row = (n + 31) / 32 * 4;
+    if (!e.png) {
+      if (le32(e.bytes, 0) != 40 || le32(e.bytes, 4) != static_cast<uint32_t>(n) ||
+          le32(e.bytes, 8) != static_cast<uint32_t>(2 * n) || le16(e.bytes, 14) != 32 ||
+          e.bytes.size() != 40u + static_cast<size_t>(n * n * 4 + mask_row * n)) {
+        e.error = "bad bitmap header or size";
+      } else {
+        for (int y = 0; y < n; y++)
+          for (int x = 0; x < n; x++) {
+            const uint8_t *p = &e.bytes[40 + (static_cast<size_t>(n - 1 - y) * n + x) * 4];
+            e.rgba.insert(e.rgba.end(), {p[2], p[1], p[0], p[3]});
+            const uint8_t m = e.bytes[40 + static_cast<size_t>(n * n * 4 + (n - 1 - y) * mask_row + x / 8)];
+            if (((m >> (7 - x % 8)) & 1) != (p[3] == 0)) e.mask_disagrees++;
+          }
+      }
+    }
+    out.push_back(e);
+  }
+  return out;
 }
 
 }  // namespace
@@ -153,4 +206,47 @@ TEST(Icons, WindowIconXpmIsTheLargestIcon) {
       if (xpm.colour[y * 256 + x] != want) wrong++;
     }
   EXPECT_EQ(wrong, 0);
+}
+
+// skarn.ico holds the generator's icon at each of its sizes: the 256-pixel
+// image the very PNG of the desktop icon, the 32-pixel bitmap the same
+// pixels as the desktop's 32-pixel PNG (rows the right way up, colours in
+// the right order), and every bitmap a round badge in the game palette whose
+// mask agrees with its alpha.
+TEST(Icons, WindowsIconFileHoldsEachSize) {
+  const std::vector<IcoEntry> ico = read_ico(read_whole_file(std::string(SKARN_ICON_DIR) + "/skarn.ico"));
+  ASSERT_EQ(ico.size(), std::size(ICO_SIZES));
+  for (size_t i = 0; i < ico.size(); i++) {
+    const IcoEntry &e = ico[i];
+    SCOPED_TRACE(e.size);
+    ASSERT_EQ(e.error, "");
+    EXPECT_EQ(e.size, ICO_SIZES[i]);
+    EXPECT_EQ(e.png, e.size == 256);
+    if (e.png) {
+      EXPECT_TRUE(e.bytes == read_whole_file(icon_path(256)));
+      continue;
+    }
+    EXPECT_EQ(e.mask_disagrees, 0);
+    const int n = e.size;
+    for (int corner = 0; corner < 4; corner++)
+      EXPECT_EQ(e.rgba[((corner & 2 ? n - 1 : 0) * static_cast<size_t>(n) + (corner & 1 ? n - 1 : 0)) * 4 + 3], 0);
+    EXPECT_EQ(e.rgba[(static_cast<size_t>(n / 2) * n + n / 2) * 4 + 3], 255);
+    int foreign = 0;
+    for (size_t p = 0; p < e.rgba.size(); p += 4)
+      if (e.rgba[p + 3] == 255 && !is_palette_colour(&e.rgba[p])) foreign++;
+    EXPECT_EQ(foreign, 0);
+    if (n == 32) {
+      const PngImage png = read_png(read_whole_file(icon_path(32)));
+      ASSERT_EQ(png.error, "");
+      EXPECT_TRUE(png.px == e.rgba);
+    }
+  }
+}
+
+// Pixels that do not fit the size, or a size an icon cannot have, give no file.
+TEST(Icons, WindowsIconFileRefusesBadImages) {
+  EXPECT_TRUE(encode_ico({{16, std::vector<uint8_t>(16 * 16 * 4 - 1)}}).empty());
+  EXPECT_TRUE(encode_ico({{257, std::vector<uint8_t>(257 * 257 * 4)}}).empty());
+  EXPECT_TRUE(encode_ico({{0, {}}}).empty());
+  EXPECT_FALSE(write_ico("/nonexistent-folder/x.ico", {{1, {1, 2, 3, 4}}}));
 }

@@ -1,8 +1,9 @@
 // skarngen: the asset generator the build runs to make the game's data files.
 //   skarngen <run dir> [font dir]            writes skarn2.dat, graphics.dat, sounds.dat
 //   skarngen --preview <out dir> [font dir]  writes PNG sheets of the art
-//   skarngen --icons <out dir>               writes the icon PNGs and the window
-//                                            icon's XPM source (icon.h)
+//   skarngen --icons <out dir>               writes the icon PNGs, the window
+//                                            icon's XPM source and the Windows
+//                                            icon file skarn.ico (icon.h)
 // The font dir holds the DejaVu TTFs (Debian's fonts-dejavu-core).
 #include <allegro.h>
 

@@ -8,6 +8,7 @@
 
 #include "art.h"
 #include "palette.h"
+#include "formats/ico_writer.h"
 #include "formats/png_writer.h"
 #include "rng.h"
 
@@ -156,6 +157,13 @@ bool write_icons(const std::string &dir) {
       fprintf(stderr, "skarngen: cannot write %s\n", xpm_path.c_str());
       ok = false;
     }
+  }
+  std::vector<IcoImage> ico;
+  for (int size : ICO_SIZES) ico.push_back({size, icon_rgba(make_icon(size))});
+  const std::string ico_path = dir + "/skarn.ico";
+  if (!write_ico(ico_path, ico)) {
+    fprintf(stderr, "skarngen: cannot write %s\n", ico_path.c_str());
+    ok = false;
   }
   return ok;
 }
