@@ -134,9 +134,14 @@ unpack() {
 
 # Debug information and __FILE__ name no build folder (see CMakeLists.txt).
 map_flags="-ffile-prefix-map=$work=deps"
+# The libraries' C is of its time: GCC 14 (Debian 13) makes errors of what
+# GCC 12 only warns about (implicit declarations, pointer and integer
+# mixes); they stay warnings, as they were when the code was written.
+c_flags="$map_flags -Wno-error=implicit-function-declaration -Wno-error=implicit-int"
+c_flags="$c_flags -Wno-error=incompatible-pointer-types -Wno-error=int-conversion"
 cross_cmake=(cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKARN_WINDOWS_DEPS="$prefix"
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POLICY_VERSION_MINIMUM=3.5
-  -DCMAKE_C_FLAGS="$map_flags" -DCMAKE_CXX_FLAGS="$map_flags")
+  -DCMAKE_C_FLAGS="$c_flags" -DCMAKE_CXX_FLAGS="$map_flags")
 
 # ---- Allegro 4.4 --------------------------------------------------------------
 build_allegro() {
@@ -189,7 +194,7 @@ build_libxmp() {
   say "building libxmp from $(basename "$tarball")"
   unpack "$tarball" "$src"
   (cd "$src" && ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared \
-    CC=$host-gcc-posix CFLAGS="-O2 $map_flags" &&
+    CC=$host-gcc-posix CFLAGS="-O2 $c_flags" &&
     make -j "$jobs" && make install) >"$work/libxmp.log" 2>&1 || {
     tail -n 40 "$work/libxmp.log" >&2
     exit 1

@@ -4,8 +4,8 @@
 # the player's folder %APPDATA%\Skarnovellarium, a Start-menu shortcut and an
 # uninstall entry; the game started through the shortcut runs in the
 # player's folder and the close button leaves its table there, never beside
-# skarn.exe; the silent uninstaller removes the program, the shortcut and
-# the entry and leaves the table.
+# skarn.exe, and installing again keeps it; the silent uninstaller removes
+# the program, the shortcut and the entry and leaves the table.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_need_tool
@@ -42,6 +42,11 @@ done
 [ "$(stat -c %s "$player/skarn25.hsc" 2>/dev/null)" = 360 ] ||
   e2e_fail "no 360-byte skarn25.hsc in the player's folder after the close"
 [ ! -e "$program/skarn25.hsc" ] || e2e_fail "the table was written beside skarn.exe"
+
+# Installed again over it (as a newer build would be): the table stays as it was.
+cp "$player/skarn25.hsc" "$E2E_TMP/table"
+win "$WIN_SETUP" /S || e2e_fail "the installer's status over an install: $?"
+cmp -s "$E2E_TMP/table" "$player/skarn25.hsc" || e2e_fail "installing again changed the table"
 
 # The uninstaller runs a copy of itself and returns at once: wait for it.
 win "$program/uninstall.exe" /S || e2e_fail "the uninstaller's status: $?"

@@ -53,7 +53,7 @@ void take_quit_signals() {}
 int session_end_message(HWND, UINT message, WPARAM wparam, LPARAM, int *answer) {
   switch (message) {
     case WM_QUERYENDSESSION:
-      *answer = TRUE;  // the game never stands in the way
+      *answer = 1;  // the game never stands in the way
       return 0;
     case WM_ENDSESSION:
       // FALSE: the log-off was called off, and the game goes on.
