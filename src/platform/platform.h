@@ -22,13 +22,14 @@ void name_the_window();
 // with F11 and Alt+Enter toggling fullscreen; the picture stays sharp and the
 // screen, SCREEN_W and SCREEN_H stay 640 x 480. unfit_window gives the window
 // back to the library before it is closed (shutdown, Error); both do nothing
-// where there is no such window (X11: src/platform/x11/scaled_window.cpp).
+// where there is no such window (X11: src/platform/x11/scaled_window.cpp;
+// Windows: src/platform/windows/window.cpp).
 void fit_window();
 void unfit_window();
 
 // ---- The pad ----------------------------------------------------------------
 // The first joystick, a pad that may be plugged in and pulled out at any
-// time. poll_pad, once a game pass in place of poll_joystick, lets go at
+// time (Windows: an XInput pad first). poll_pad, once a game pass in place of poll_joystick, lets go at
 // once of a pad that was pulled out, looks for one once a second and reads
 // it; watch_pad, from every idle screen's wait (the credits' too), only looks
 // once a second; look_for_pad looks now (game start). None of them ever
