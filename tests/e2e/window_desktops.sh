@@ -9,6 +9,10 @@
 #   window_desktops.sh weston   weston (headless, 1920x1080) with Xwayland;
 #                               it has no seat, so keys, clicks and the focus
 #                               are sent to the window as events
+#   window_desktops.sh leftovers what a manager left on the root of a
+#                               1920x1080 X server (the root its own check
+#                               window, desktop 2 of a one-desktop work area
+#                               list): the window opens 1280x960 and plays
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/window_lib.sh"
@@ -123,6 +127,25 @@ case $mode in
     e2e_wait_exit 10
     e2e_expect_status 0
     echo "ok: under weston's X server the window opened 1280x960, F11 made it the 1920x1080 fullscreen and back, the focus loss paused, the close request ended it with status 0"
+    ;;
+
+  leftovers)
+    XT_SCREEN=1920x1080x24
+    e2e_start_xvfb
+    root_prop() { "$E2E_TOOL" x-set-prop root "$@" || e2e_fail "cannot set the root's $1"; }
+    root_prop _NET_SUPPORTING_WM_CHECK WINDOW root
+    root_prop _NET_CURRENT_DESKTOP CARDINAL 2
+    root_prop _NET_WORKAREA CARDINAL 0 0 1920 1040
+    e2e_data_files_except
+    e2e_start_game
+    e2e_find_window 20
+    wait_window_size 1280x960 10
+    picture_at 2 0 0
+    e2e_title_to_menu
+    e2e_menu_to_game
+    e2e_quit_game quit
+    e2e_menu_to_exit
+    echo "ok: with desktop 2 of a one-desktop work area on the root the window opened 1280x960 and a game played"
     ;;
 
   *) e2e_fail "unknown mode $mode" ;;

@@ -99,14 +99,35 @@ Window root() { return RootWindow(_xwin.display, _xwin.screen); }
 
 // ---- What the desktop says -------------------------------------------------
 
+// What the desktop says may be stale (a window it names gone, a list shorter
+// than another says), and Xlib's default error handler ends the program on
+// the first error: asking runs with a handler that only notes it.
+bool x_error_seen = false;
+int note_x_error(Display *, XErrorEvent *) {
+  x_error_seen = true;
+  return 0;
+}
+
+// Runs `ask`; false when the server answered any of it with an error.
+template <typename Ask>
+bool without_x_errors(Ask ask) {
+  XSync(dpy(), False);
+  x_error_seen = false;
+  const XErrorHandler before = XSetErrorHandler(note_x_error);
+  ask();
+  XSync(dpy(), False);
+  XSetErrorHandler(before);
+  return !x_error_seen;
+}
+
 // Up to n 32-bit items of a property of the given type; the count read.
-int read_longs(Window w, Atom property, Atom type, long *out, int n, long offset = 0) {
+int read_longs(Window w, Atom property, Atom type, long *out, int n) {
   Atom actual = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char *data = nullptr;
-  if (XGetWindowProperty(dpy(), w, property, offset, n, False, type, &actual, &format, &count,
-                         &after, &data) != Success)
+  if (XGetWindowProperty(dpy(), w, property, 0, n, False, type, &actual, &format, &count, &after,
+                         &data) != Success)
     return 0;
   int got = 0;
   if (data && actual == type && format == 32) {
@@ -177,12 +198,22 @@ Box monitor_of(const Box &win) {
 }
 
 // The part of the screen the window manager leaves to windows, if it says.
+// Its list may be shorter than the desktops (a manager that keeps one area,
+// one left by an earlier manager, a desktop being added): then none.
 bool work_area(Box *area) {
   if (!st.wm) return false;
+  constexpr int MAX_DESKTOPS = 64;
+  static long areas[4 * MAX_DESKTOPS];
   long desktop = 0;
-  read_longs(root(), st.atom.net_current_desktop, XA_CARDINAL, &desktop, 1);
-  long v[4];
-  if (read_longs(root(), st.atom.net_workarea, XA_CARDINAL, v, 4, 4 * desktop) != 4) return false;
+  int got = 0;
+  const bool answered = without_x_errors([&] {
+    read_longs(root(), st.atom.net_current_desktop, XA_CARDINAL, &desktop, 1);
+    if (desktop >= 0 && desktop < MAX_DESKTOPS)
+      got = read_longs(root(), st.atom.net_workarea, XA_CARDINAL, areas,
+                       4 * (static_cast<int>(desktop) + 1));
+  });
+  if (!answered || got < 4 * (desktop + 1)) return false;
+  const long *v = areas + 4 * desktop;
   *area = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
            static_cast<int>(v[3])};
   return area->w > 0 && area->h > 0;

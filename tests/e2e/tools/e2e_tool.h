@@ -95,3 +95,5 @@ int cmd_x_capture(int argc, char **argv);
 // the tool ends by SIGALRM when the server has not answered in 10 s.
 int cmd_x_get(int argc, char **argv);
 int cmd_x_send(int argc, char **argv);
+// Sets a 32-bit property of the root or a window, as a window manager does.
+int cmd_x_set_prop(int argc, char **argv);

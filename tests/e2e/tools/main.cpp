@@ -47,6 +47,7 @@ const Command commands[] = {
     {"x-capture", cmd_x_capture, "x-capture WINDOW OUT.ppm"},
     {"x-get", cmd_x_get, "x-get WINDOW OUT.ppm"},
     {"x-send", cmd_x_send, "x-send WINDOW ([alt+]KEYSYM[@MS] | click:X,Y | focus-out | focus-in)..."},
+    {"x-set-prop", cmd_x_set_prop, "x-set-prop root|WINDOW NAME WINDOW|CARDINAL|ATOM VALUE..."},
 };
 
 void usage() {
