@@ -38,6 +38,22 @@ bool shows_picture(int x, int y, const Placement &at, int picture_w, int picture
 // `b`, clipped to the picture (w or h 0 when none of it is covered).
 Box picture_under(const Box &b, const Placement &at, int picture_w, int picture_h);
 
+// A nearest-neighbour map from window pixels to picture pixels along one
+// axis, in the X server's 16.16 fixed point: window pixel v samples picture
+// point ((v + 1/2) * step + offset) / 65536, whose pixel is that point
+// rounded down.
+struct FixedMap {
+  int step, offset;
+};
+
+// A map that sends every window pixel v of [0, length * scale) to picture
+// pixel v / scale and no other, each sample point at least `margin`
+// 1/65536ths inside its pixel (room for the server's own rounding); false
+// when 16.16 has no such map (scales past a dozen or so). 65536 / scale
+// rounded down, as a plain 1/scale transform has it, drifts a pixel across
+// a 9x row.
+bool exact_fixed_map(int scale, int length, int margin, FixedMap *map);
+
 // The common part of two rectangles (w or h 0 when they do not meet).
 Box intersect(const Box &a, const Box &b);
 

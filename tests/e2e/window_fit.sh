@@ -15,8 +15,10 @@
 #   window_fit.sh resize             resized on 3840x2160: 1500x1100 is 2x at
 #                                    110,70, 700x500 1x at 30,10; a click on the
 #                                    border is no click; never below 640x480
-#   window_fit.sh no-render          an X server without XRender: scaled by the
-#                                    game, as sharp
+#   window_fit.sh no-render [SCREEN SCALE]
+#                                    an X server without XRender (1920x1080,
+#                                    2x unless given): scaled by the game, as
+#                                    sharp
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
@@ -164,14 +166,15 @@ case $mode in
     ;;
 
   no-render)
-    launch_on 1920x1080 1280x960 2 -extension RENDER
+    screen=${2:-1920x1080} s=${3:-2}
+    launch_on "$screen" $((640 * s))x$((480 * s)) "$s" -extension RENDER
     grep -q RENDER <(xdpyinfo -queryExtensions 2>/dev/null) && e2e_fail "the X server still has XRender"
-    title_as_at_1x 2
-    menu_as_at_1x 2
+    title_as_at_1x "$s"
+    menu_as_at_1x "$s"
     e2e_menu_to_game
     e2e_quit_game quit
     e2e_menu_to_exit
-    echo "ok: without XRender the 2x window shows the same sharp picture"
+    echo "ok: without XRender the ${s}x window on $screen shows the same sharp picture"
     ;;
 
   *) e2e_fail "unknown mode $mode" ;;

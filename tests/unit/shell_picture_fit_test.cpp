@@ -103,6 +103,44 @@ TEST(PictureFit, ARedrawnWindowRectangleCoversEveryPicturePixelItTouches) {
   EXPECT_EQ(b.w, 0);
 }
 
+// The picture pixel an X server's nearest-neighbour sampler takes for window
+// pixel v, as pixman does it: the first point of a row rounded from the
+// exact product, the next ones a step further each, and a point on an edge
+// taken as the pixel before it. `nudge` moves every point that many
+// 1/65536ths (another server's rounding).
+int sampled(const FixedMap &m, int v, int nudge) {
+  const long long first = (65536LL * v + 32768) * m.step;
+  const long long point = (first + 32768) / 65536 + m.offset + nudge;
+  return static_cast<int>((point - 1) >> 16);
+}
+
+// Window pixels of [0, length * s) whose sample is not picture pixel v / s.
+int misplaced(const FixedMap &m, int s, int length, int nudge) {
+  int wrong = 0;
+  for (int v = 0; v < length * s; v++) wrong += sampled(m, v, nudge) != v / s;
+  return wrong;
+}
+
+TEST(PictureFit, TheServersTransformSendsEveryWindowPixelToItsOwnBlock) {
+  constexpr int MARGIN = 4;
+  // Every scale a screen up to 7680 x 4320 gives, and some past it, on both
+  // axes and with the sampler's rounding a few 1/65536ths either way.
+  for (int s = 1; s <= 14; s++)
+    for (const int length : {PW, PH}) {
+      SCOPED_TRACE(::testing::Message() << s << "x along " << length);
+      FixedMap m{};
+      ASSERT_TRUE(exact_fixed_map(s, length, MARGIN, &m));
+      for (const int nudge : {-MARGIN + 1, 0, MARGIN - 1})
+        EXPECT_EQ(misplaced(m, s, length, nudge), 0);
+    }
+  // 1/9 cut to 16.16, the form that drifts: columns 521-639 each show a
+  // sliver of the column before.
+  EXPECT_GT(misplaced({65536 / 9, 0}, 9, PW, 0), 0);
+  // Far past any screen 16.16 has no room left: the caller scales itself.
+  FixedMap m{};
+  EXPECT_FALSE(exact_fixed_map(60, PW, MARGIN, &m));
+}
+
 TEST(PictureFit, ABiggerWindowMovesTheLeastWayIntoTheFreeArea) {
   const Box area{0, 0, 1920, 1040};
   const FrameExtents frame{1, 1, 20, 5};

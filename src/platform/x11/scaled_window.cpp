@@ -51,6 +51,9 @@ constexpr int WARP_PASSES = 200;
 // this long after the player last asked, so quick toggles do not undo one
 // another while the requests are on their way.
 constexpr Clock::duration WM_SETTLE = std::chrono::milliseconds(1000);
+// How far inside its picture pixel the server's transform keeps each sample,
+// in 1/65536ths of a pixel: room for the server's own rounding.
+constexpr int SAMPLE_MARGIN = 16;
 // How long start-up waits for a window manager to say how wide its frame is.
 constexpr int FRAME_WAIT_MS = 250;
 
@@ -71,12 +74,13 @@ struct Scaled {
   GC black = nullptr;
 
   // The X server scales: a copy of the picture kept in a pixmap, drawn into
-  // the window through a nearest-neighbour transform.
+  // the window through a nearest-neighbour transform made for from_scale.
   bool render = false;
   Pixmap copy = 0;
   Picture from = 0, to = 0;
   int from_scale = 1;
-  // Without XRender the picture is scaled here into this image.
+  // Without XRender (or at a scale past its exact transforms) the picture is
+  // scaled here into this image.
   XImage *big = nullptr;
   int big_scale = 0;
 
@@ -288,7 +292,7 @@ void show_picture(int x, int y, int w, int h) {
   const int s = st.at.scale, dx = st.at.x + b.x * s, dy = st.at.y + b.y * s;
   if (s == 1) {
     put_image(_xwin.window, sx, sy, dx, dy, b.w, b.h);
-  } else if (st.render) {
+  } else if (st.render && st.from_scale == s) {
     put_image(st.copy, sx, sy, b.x, b.y, b.w, b.h);
     XRenderComposite(dpy(), PictOpSrc, st.from, None, st.to, b.x * s, b.y * s, 0, 0, dx, dy,
                      static_cast<unsigned>(b.w * s), static_cast<unsigned>(b.h * s));
@@ -312,19 +316,24 @@ void paint_border() {
                      static_cast<unsigned>(p.h));
 }
 
+// The server's transform made for scale s; false where 16.16 fixed point
+// has no exact one. Affine, to keep the server on its quick path: a
+// projective one, exact too, cost Xvfb 2.5 to 3 times as much.
+bool server_scale(int s) {
+  if (st.from_scale == s) return true;
+  FixedMap mx{}, my{};
+  if (!exact_fixed_map(s, st.pw, SAMPLE_MARGIN, &mx) ||
+      !exact_fixed_map(s, st.ph, SAMPLE_MARGIN, &my))
+    return false;
+  XTransform t = {{{mx.step, 0, mx.offset}, {0, my.step, my.offset}, {0, 0, XDoubleToFixed(1.0)}}};
+  XRenderSetPictureTransform(dpy(), st.from, &t);
+  st.from_scale = s;
+  return true;
+}
+
 // Made ready for a new scale: the transform, or the image scaled into.
 bool prepare_scale(int s) {
-  if (s == 1) return true;
-  if (st.render) {
-    if (st.from_scale != s) {
-      XTransform t = {{{XDoubleToFixed(1.0 / s), 0, 0},
-                       {0, XDoubleToFixed(1.0 / s), 0},
-                       {0, 0, XDoubleToFixed(1.0)}}};
-      XRenderSetPictureTransform(dpy(), st.from, &t);
-      st.from_scale = s;
-    }
-    return true;
-  }
+  if (s == 1 || (st.render && server_scale(s))) return true;
   if (st.big_scale == s) return true;
   if (st.big) XDestroyImage(st.big);
   st.big = nullptr;
