@@ -19,7 +19,6 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,16 +40,10 @@ extern int _xwin_mouse_extended_range;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // As the library's event loop: events read in one batch, and the passes
 // after which a pointer unused in mickey mode is let go again.
 constexpr int EVENT_BATCH = 50;
 constexpr int WARP_PASSES = 200;
-// A window manager's word on the fullscreen state is taken as the truth only
-// this long after the player last asked, so quick toggles do not undo one
-// another while the requests are on their way.
-constexpr Clock::duration WM_SETTLE = std::chrono::milliseconds(1000);
 // How far inside its picture pixel the server's transform keeps each sample,
 // in 1/65536ths of a pixel: room for the server's own rounding.
 constexpr int SAMPLE_MARGIN = 16;
@@ -88,8 +81,7 @@ struct Scaled {
   bool wm = false;             // a window manager says it is there
   bool wm_fullscreen = false;  // and that it does fullscreen
   bool wm_frames = false;      // and that it tells its frame's extents
-  bool fullscreen = false;     // as last asked for (or as the manager says)
-  Clock::time_point asked{};
+  bool fullscreen = false;     // as the manager shows it, or as made here
   Box before{0, 0, 0, 0};  // the window before fullscreen, where we place it
   unsigned held_key = 0;   // the fullscreen key while it is down
 
@@ -142,6 +134,32 @@ int read_longs(Window w, Atom property, Atom type, long *out, int n) {
   return got;
 }
 
+// A window manager is there while the root names a check window that
+// exists and names itself; a manager that has gone may leave the root's
+// word behind.
+bool manager_present() {
+  long check = 0, self = 0;
+  const bool answered = without_x_errors([&] {
+    if (read_longs(root(), st.atom.net_wm_check, XA_WINDOW, &check, 1) == 1 && check != 0)
+      read_longs(static_cast<Window>(check), st.atom.net_wm_check, XA_WINDOW, &self, 1);
+  });
+  return answered && check != 0 && self == check;
+}
+
+// Whether a window manager is there and what it does.
+void learn_manager() {
+  st.wm = manager_present();
+  st.wm_fullscreen = st.wm_frames = false;
+  if (!st.wm) return;
+  constexpr int MAX_SUPPORTED = 512;
+  static long supported[MAX_SUPPORTED];
+  const int n = read_longs(root(), st.atom.net_supported, XA_ATOM, supported, MAX_SUPPORTED);
+  for (int i = 0; i < n; i++) {
+    if (static_cast<Atom>(supported[i]) == st.atom.net_wm_state_fullscreen) st.wm_fullscreen = true;
+    if (static_cast<Atom>(supported[i]) == st.atom.net_frame_extents) st.wm_frames = true;
+  }
+}
+
 void learn_desktop() {
   Atoms &a = st.atom;
   a.wm_delete = XInternAtom(dpy(), "WM_DELETE_WINDOW", False);
@@ -152,18 +170,7 @@ void learn_desktop() {
   a.net_frame_extents = XInternAtom(dpy(), "_NET_FRAME_EXTENTS", False);
   a.net_wm_state = XInternAtom(dpy(), "_NET_WM_STATE", False);
   a.net_wm_state_fullscreen = XInternAtom(dpy(), "_NET_WM_STATE_FULLSCREEN", False);
-
-  long check = 0;
-  st.wm = read_longs(root(), a.net_wm_check, XA_WINDOW, &check, 1) == 1 && check != 0;
-  st.wm_fullscreen = st.wm_frames = false;
-  if (!st.wm) return;
-  constexpr int MAX_SUPPORTED = 512;
-  static long supported[MAX_SUPPORTED];
-  const int n = read_longs(root(), a.net_supported, XA_ATOM, supported, MAX_SUPPORTED);
-  for (int i = 0; i < n; i++) {
-    if (static_cast<Atom>(supported[i]) == a.net_wm_state_fullscreen) st.wm_fullscreen = true;
-    if (static_cast<Atom>(supported[i]) == a.net_frame_extents) st.wm_frames = true;
-  }
+  learn_manager();
 }
 
 // The managed window's own rectangle on the root (frame not included).
@@ -355,6 +362,8 @@ bool prepare_scale(int s) {
   return true;
 }
 
+void pointer_to(int x, int y);
+
 // The window has a new size: the drawing window follows it, the picture
 // takes the largest whole scale that fits, centred, and is drawn anew.
 void follow_size(int w, int h) {
@@ -372,36 +381,47 @@ void follow_size(int w, int h) {
     st.at = {1, (w - st.pw) / 2, (h - st.ph) / 2};
   paint_border();
   show_picture(0, 0, st.pw, st.ph);
+  // A pointer that has not moved now stands over another picture pixel.
+  Window over_root, over_child;
+  int rx, ry, x, y;
+  unsigned mask;
+  if (!_xwin.mouse_warped && _mouse_on &&
+      XQueryPointer(dpy(), _xwin.window, &over_root, &over_child, &rx, &ry, &x, &y, &mask))
+    pointer_to(x, y);
 }
 
 // ---- Fullscreen ------------------------------------------------------------
 
 void toggle_fullscreen() {
-  st.fullscreen = !st.fullscreen;
-  st.asked = Clock::now();
+  // The manager may have gone, or come, since the last toggle.
+  learn_manager();
   if (st.wm && st.wm_fullscreen) {
     // The window manager's own fullscreen state: borderless, over panels,
-    // and it brings the window back to its size and place.
+    // and it brings the window back to its size and place. Asked to toggle
+    // its state, not to set ours: a request it ignored, or one still on its
+    // way, leaves the two never out of step.
     XEvent e;
     std::memset(&e, 0, sizeof e);
     e.xclient.type = ClientMessage;
     e.xclient.window = _xwin.wm_window;
     e.xclient.message_type = st.atom.net_wm_state;
     e.xclient.format = 32;
-    e.xclient.data.l[0] = st.fullscreen ? 1 : 0;  // add, remove
+    e.xclient.data.l[0] = 2;  // toggle
     e.xclient.data.l[1] = static_cast<long>(st.atom.net_wm_state_fullscreen);
     e.xclient.data.l[3] = 1;  // asked by an application
     XSendEvent(dpy(), root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     return;
   }
   // Nobody manages the window: it covers its monitor itself, and goes back.
+  st.fullscreen = !st.fullscreen;
   if (st.fullscreen) {
     st.before = window_on_root();
     const Box m = monitor_of(st.before);
     XMoveResizeWindow(dpy(), _xwin.wm_window, m.x, m.y, static_cast<unsigned>(m.w),
                       static_cast<unsigned>(m.h));
     XRaiseWindow(dpy(), _xwin.wm_window);
-  } else {
+  } else if (st.before.w > 0 && st.before.h > 0) {
+    // (none when the manager that made the window fullscreen has gone)
     XMoveResizeWindow(dpy(), _xwin.wm_window, st.before.x, st.before.y,
                       static_cast<unsigned>(st.before.w), static_cast<unsigned>(st.before.h));
   }
@@ -411,9 +431,11 @@ void toggle_fullscreen() {
 // never reach the game: true when the event was one of theirs.
 bool take_fullscreen_key(XKeyEvent &e) {
   if (e.type == KeyRelease) {
-    if (e.keycode != st.held_key) return false;
-    st.held_key = 0;
-    return true;
+    // Every release reaches the game: a key it saw go down before the
+    // toggle (Enter, then Alt) must come up there, and a spare one is
+    // harmless.
+    if (e.keycode == st.held_key) st.held_key = 0;
+    return false;
   }
   if (e.keycode == st.held_key) return true;  // held down: the key repeats
   const KeySym sym = XLookupKeysym(&e, 0);
@@ -459,6 +481,8 @@ void on_button(const XButtonEvent &e) {
   }
   // A press on the black border is outside every button: it is no click.
   if (!shows_picture(e.x, e.y, st.at, st.pw, st.ph)) return;
+  // The press's own place: the picture may have moved under a still pointer.
+  if (!_xwin.mouse_warped) pointer_to(e.x, e.y);
   int dz = 0, dw = 0;
   if (e.button == Button4) dz = 1;
   if (e.button == Button5) dz = -1;
@@ -506,6 +530,8 @@ void on_event(XEvent &e) {
       _xwin_keyboard_focus_handler(&e.xfocus);
       break;
     case FocusOut:
+      // The fullscreen key may come up in another window.
+      st.held_key = 0;
       _switch_out();
       _xwin_keyboard_focus_handler(&e.xfocus);
       break;
@@ -544,10 +570,9 @@ void on_event(XEvent &e) {
         follow_size(e.xconfigure.width, e.xconfigure.height);
       break;
     case PropertyNotify:
-      // The window manager may change the state itself (its own key, a
-      // menu); the next F11 then starts from what it shows.
-      if (e.xproperty.window == _xwin.wm_window && e.xproperty.atom == st.atom.net_wm_state &&
-          Clock::now() - st.asked > WM_SETTLE)
+      // What the window manager shows (after its own key or menu too): the
+      // game's own toggle starts from it should the manager go.
+      if (e.xproperty.window == _xwin.wm_window && e.xproperty.atom == st.atom.net_wm_state)
         st.fullscreen = wm_shows_fullscreen();
       break;
     case MappingNotify:

@@ -105,3 +105,35 @@ int cmd_x_set_prop(int argc, char **argv) {
   XCloseDisplay(d);
   return ok ? 0 : 2;
 }
+
+int cmd_x_wm_requests(int argc, char **argv) {
+  if (argc != 1) return 2;
+  const int seconds = atoi(argv[0]);
+  Display *d = XOpenDisplay(nullptr);
+  if (!d || seconds <= 0) {
+    fprintf(stderr, "x-wm-requests: cannot open the display\n");
+    return 2;
+  }
+  // What a window manager that answers nothing hears: the state requests
+  // sent to the root, one line each, "ACTION STATE" (0 remove, 1 add, 2
+  // toggle). Only the redirect is a manager's; notify leaves windows be.
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  const Atom wm_state = XInternAtom(d, "_NET_WM_STATE", False);
+  printf("ready\n");
+  fflush(stdout);
+  for (long waited = 0; waited < seconds * 1000L; waited += 20) {
+    while (XPending(d)) {
+      XEvent ev;
+      XNextEvent(d, &ev);
+      if (ev.type != ClientMessage || ev.xclient.message_type != wm_state) continue;
+      char *name = XGetAtomName(d, static_cast<Atom>(ev.xclient.data.l[1]));
+      printf("%ld %s\n", ev.xclient.data.l[0], name ? name : "?");
+      fflush(stdout);
+      if (name) XFree(name);
+    }
+    usleep(20000);
+  }
+  XCloseDisplay(d);
+  return 0;
+}
