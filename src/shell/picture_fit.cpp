@@ -45,6 +45,18 @@ Box picture_under(const Box &b, const Placement &at, int picture_w, int picture_
   return intersect({x0, y0, x1 - x0, y1 - y0}, {0, 0, picture_w, picture_h});
 }
 
+int picture_steps(int moved, int scale, int *rest) {
+  // Towards zero both ways, so that a pixel's worth left or right counts alike.
+  const int total = moved + *rest;
+  *rest = total % scale;
+  return total / scale;
+}
+
+size_t block_start(int x, int y, int s, int line, int bpp) {
+  return static_cast<size_t>(y) * static_cast<size_t>(s) * static_cast<size_t>(line) +
+         static_cast<size_t>(x) * static_cast<size_t>(s) * static_cast<size_t>(bpp);
+}
+
 bool exact_fixed_map(int scale, int length, int margin, FixedMap *map) {
   constexpr long long ONE = 65536;
   if (scale < 1 || length < 1) return false;

@@ -1,8 +1,10 @@
 // Where the game's picture goes on a desktop: the arithmetic behind the
-// scaled window (src/shell/window_x11.cpp), kept apart from X so that it can
+// scaled window (src/platform/x11/scaled_window.cpp), kept apart from X so that it can
 // be tested without a display. The picture is only ever shown at a whole
 // multiple of its size, so every game pixel is a square block of one colour.
 #pragma once
+
+#include <cstddef>
 
 struct Box {
   int x, y, w, h;
@@ -53,6 +55,16 @@ struct FixedMap {
 // rounded down, as a plain 1/scale transform has it, drifts a pixel across
 // a 9x row.
 bool exact_fixed_map(int scale, int length, int margin, FixedMap *map);
+
+// Whole picture pixels in a pointer movement of `moved` window pixels at
+// `scale` (held pointer, mickey mode); the part of a pixel left over waits in
+// *rest for the next movement, so slow ones add up instead of being lost.
+int picture_steps(int moved, int scale, int *rest);
+
+// Where the s x s block of picture pixel (x, y) starts in an image of the
+// picture scaled s times, `line` bytes a row and `bpp` bytes a pixel: past
+// 2 GB from a scale of 42 up.
+size_t block_start(int x, int y, int s, int line, int bpp);
 
 // The common part of two rectangles (w or h 0 when they do not meet).
 Box intersect(const Box &a, const Box &b);

@@ -141,6 +141,34 @@ TEST(PictureFit, TheServersTransformSendsEveryWindowPixelToItsOwnBlock) {
   EXPECT_FALSE(exact_fixed_map(60, PW, MARGIN, &m));
 }
 
+TEST(PictureFit, SlowPointerMovementsAddUpToPicturePixels) {
+  // A held pointer moved one window pixel at a time at 3x: every third
+  // move is a picture pixel, either way, and nothing is lost.
+  for (const int way : {1, -1}) {
+    int rest = 0, steps = 0;
+    for (int i = 0; i < 9; i++) steps += picture_steps(way, 3, &rest);
+    EXPECT_EQ(steps, 3 * way);
+    EXPECT_EQ(rest, 0);
+  }
+  // A move and its way back leave no step behind; a long one keeps its rest.
+  int rest = 0;
+  EXPECT_EQ(picture_steps(2, 3, &rest), 0);
+  EXPECT_EQ(picture_steps(-2, 3, &rest), 0);
+  EXPECT_EQ(rest, 0);
+  EXPECT_EQ(picture_steps(11, 4, &rest), 2);
+  EXPECT_EQ(picture_steps(1, 4, &rest), 1);
+}
+
+TEST(PictureFit, TheLastBlockOfAHugeScaledImageLiesPast2GB) {
+  // 42x, 4 bytes a pixel: rows of 640 * 42 * 4 bytes.
+  const int s = 42, bpp = 4, line = PW * s * bpp;
+  const unsigned long long want =
+      479ULL * s * static_cast<unsigned long long>(line) + 639ULL * s * bpp;
+  ASSERT_GT(want, 0x7fffffffULL);
+  EXPECT_EQ(block_start(639, 479, s, line, bpp), want);
+  EXPECT_EQ(block_start(3, 2, 1, 2560, 4), 2u * 2560 + 12);
+}
+
 TEST(PictureFit, ABiggerWindowMovesTheLeastWayIntoTheFreeArea) {
   const Box area{0, 0, 1920, 1040};
   const FrameExtents frame{1, 1, 20, 5};

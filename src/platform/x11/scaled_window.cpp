@@ -87,6 +87,7 @@ struct Scaled {
 
   // The pointer, as the library's own event loop keeps it.
   int buttons = 0, saved_x = 0, saved_y = 0, warp_now = 0, was_warped = 0;
+  int rest_x = 0, rest_y = 0;  // mickey-mode movement short of a picture pixel
 };
 Scaled st;
 
@@ -278,14 +279,16 @@ void scale_into_big(int sx, int sy, const Box &b) {
   const XImage *from = _xwin.ximage;
   XImage *to = st.big;
   const int s = st.at.scale, bpp = from->bits_per_pixel / 8;
-  const size_t row_bytes = static_cast<size_t>(b.w * s * bpp);
+  const size_t row_bytes = static_cast<size_t>(b.w) * static_cast<size_t>(s * bpp);
+  const size_t line = static_cast<size_t>(to->bytes_per_line);
   for (int row = 0; row < b.h; row++) {
-    const char *in = from->data + (sy + row) * from->bytes_per_line + sx * bpp;
-    char *first = to->data + (b.y + row) * s * to->bytes_per_line + b.x * s * bpp;
+    const char *in = from->data + block_start(sx, sy + row, 1, from->bytes_per_line, bpp);
+    char *first = to->data + block_start(b.x, b.y + row, s, to->bytes_per_line, bpp);
     char *out = first;
     for (int i = 0; i < b.w; i++, in += bpp)
       for (int k = 0; k < s; k++, out += bpp) std::memcpy(out, in, static_cast<size_t>(bpp));
-    for (int k = 1; k < s; k++) std::memcpy(first + k * to->bytes_per_line, first, row_bytes);
+    for (int k = 1; k < s; k++)
+      std::memcpy(first + static_cast<size_t>(k) * line, first, row_bytes);
   }
 }
 
@@ -505,8 +508,8 @@ void on_motion(const XMotionEvent &e) {
   }
   // Mickey mode: the pointer is held at the window's centre and only its
   // movements count, in picture pixels.
-  dx /= st.at.scale;
-  dy /= st.at.scale;
+  dx = picture_steps(dx, st.at.scale, &st.rest_x);
+  dy = picture_steps(dy, st.at.scale, &st.rest_y);
   if ((dx != 0 || dy != 0) && _xwin_mouse_interrupt) {
     if (st.warp_now++ & 4) {
       st.saved_x = st.ww / 2;
