@@ -114,7 +114,12 @@ case $mode in
     wait_window_size 1920x1080
     wm_fullscreen || e2e_fail "F11 did not make the window weston's fullscreen"
     picture_at 2 320 60
-    e2e_wait_screen 5 full as_f10
+    # The game maps the pointer again when the window's size changes, to
+    # where the X server says it stands; this one's pointer stands where no
+    # player put it, so the pointer may be drawn elsewhere than in F10's
+    # picture: at most twice its 16 x 16 pixels differ.
+    as_f10_but_pointer() { [ "$("$E2E_TOOL" diff "$1" "$E2E_TMP/f10.pcx")" -le 512 ]; }
+    e2e_wait_screen 5 full as_f10_but_pointer
     # Into a game by clicks, at the window points that show the buttons.
     for _ in 1 2 3 4 5; do
       send "click:$(e2e_window_point 215 102 | tr ' ' ,)"

@@ -88,6 +88,7 @@ struct Scaled {
   // The pointer, as the library's own event loop keeps it.
   int buttons = 0, saved_x = 0, saved_y = 0, warp_now = 0, was_warped = 0;
   int rest_x = 0, rest_y = 0;  // mickey-mode movement short of a picture pixel
+  bool pointer_in = false;     // the pointer has come into the window, not left
 };
 Scaled st;
 
@@ -385,10 +386,12 @@ void follow_size(int w, int h) {
   paint_border();
   show_picture(0, 0, st.pw, st.ph);
   // A pointer that has not moved now stands over another picture pixel.
+  // (Only one seen in the window: a server with no pointer to show, as a
+  // compositor's with no seat, answers with a place nobody pointed at.)
   Window over_root, over_child;
   int rx, ry, x, y;
   unsigned mask;
-  if (!_xwin.mouse_warped && _mouse_on &&
+  if (!_xwin.mouse_warped && st.pointer_in &&
       XQueryPointer(dpy(), _xwin.window, &over_root, &over_child, &rx, &ry, &x, &y, &mask))
     pointer_to(x, y);
 }
@@ -543,9 +546,11 @@ void on_event(XEvent &e) {
       on_button(e.xbutton);
       break;
     case MotionNotify:
+      st.pointer_in = true;
       on_motion(e.xmotion);
       break;
     case EnterNotify:
+      st.pointer_in = true;
       _mouse_on = TRUE;
       _xwin_mouse_enter_notify();
       st.saved_x = e.xcrossing.x;
@@ -557,6 +562,7 @@ void on_event(XEvent &e) {
         (*_xwin_mouse_interrupt)(0, 0, 0, 0, st.buttons);
       break;
     case LeaveNotify:
+      st.pointer_in = false;
       _mouse_on = FALSE;
       if (_xwin_mouse_interrupt) (*_xwin_mouse_interrupt)(0, 0, 0, 0, st.buttons);
       _xwin_mouse_leave_notify();
