@@ -426,8 +426,13 @@ void toggle_fullscreen() {
     XMoveResizeWindow(dpy(), _xwin.wm_window, m.x, m.y, static_cast<unsigned>(m.w),
                       static_cast<unsigned>(m.h));
     XRaiseWindow(dpy(), _xwin.wm_window);
-  } else if (st.before.w > 0 && st.before.h > 0) {
-    // (none when the manager that made the window fullscreen has gone)
+  } else {
+    // A window that a manager now gone made fullscreen has no place of its
+    // own to go back to: the picture's size at its scale, where it is.
+    if (st.before.w <= 0 || st.before.h <= 0) {
+      const Box now = window_on_root();
+      st.before = {now.x, now.y, st.pw * st.at.scale, st.ph * st.at.scale};
+    }
     XMoveResizeWindow(dpy(), _xwin.wm_window, st.before.x, st.before.y,
                       static_cast<unsigned>(st.before.w), static_cast<unsigned>(st.before.h));
   }
