@@ -10,6 +10,9 @@
 
 struct Player;
 
+// Held by number in the records tests of tests/unit (the file layouts: 15
+// rows, 24-byte records, 360 and 45 bytes) and end to end in
+// tests/e2e/records_lib.sh and menus_lib.sh (15 rows).
 constexpr int HIGH_SCORE_COUNT = 15;
 constexpr int NAME_CHARS_MAX = 14;  // characters the name box accepts
 constexpr int NAME_FIELD = 16;      // bytes of HighScore::name
