@@ -22,6 +22,7 @@ E2E_GAME=${SKARN_GAME:?SKARN_GAME must name the game executable}
 E2E_DATA_DIR=${SKARN_RUN_DIR:?SKARN_RUN_DIR must name the folder of the data files}
 E2E_TOOL=${SKARN_E2E_TOOL:-}
 # FONT_STATUS, COL_STATUS...: the screens are checked by the catalogue's names.
+# shellcheck source=/dev/null # made in the build folder
 [ -z "${SKARN_E2E_NUMBERS:-}" ] || source "$SKARN_E2E_NUMBERS"
 E2E_DATA_FILES=(skarn2.dat graphics.dat sounds.dat)
 E2E_WINDOW_NAME=Skarnovellarium
