@@ -88,7 +88,7 @@ missing_of() { # missing_of PACKAGE...: sets `missing` to those not installed
     [ "$status" = installed ] || missing+=("$p")
   done
 }
-missing_toolchain=() missing_run=()
+missing_toolchain=() missing_run=() keep_sudo_pid=
 if [ "$mode" = all ]; then
   # The Windows tests' compilers install with Clang, their Wine with the
   # rest of the tests' tools: the Windows tree builds last.
@@ -108,7 +108,19 @@ if [ ${#all_missing[@]} -gt 0 ]; then
       echo "setup: need root or sudo to install: ${all_missing[*]}" >&2
       exit 1
     fi
-    sudo=(sudo)
+    # The password is asked for once, here, before anything is built: the
+    # installs beside the build run long after sudo's credential cache
+    # would have run out, and a question there would land in the middle of
+    # the compilers' output (or fail, with no terminal). A loop keeps the
+    # credentials fresh until the set-up ends; sudo -n fails where they
+    # are gone rather than ask.
+    sudo -v || {
+      echo "setup: sudo refused; run the set-up as root or where sudo can ask for the password" >&2
+      exit 1
+    }
+    while sleep 50 && kill -0 $$ && sudo -n -v; do :; done >/dev/null 2>&1 &
+    keep_sudo_pid=$!
+    sudo=(sudo -n)
   fi
   # Another package manager at work (unattended upgrades, a software
   # centre) holds the package lock: apt waits up to five minutes for it,
@@ -136,6 +148,22 @@ if [ ${#all_missing[@]} -gt 0 ]; then
   install=("${apt_get[@]}" install -y --no-install-recommends
     -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold)
   [ ${#missing[@]} -eq 0 ] || "${install[@]}" "${missing[@]}" </dev/null
+  # The installs beside the build may bring newer versions of what is
+  # installed already: the C library, libstdc++, binutils and GCC's own
+  # libraries among them. Upgraded while the compilers and the linker run,
+  # they change under them (a link may read a half-written library), so
+  # whatever those installs would upgrade is upgraded here, first.
+  later_packages=("${missing_toolchain[@]}" "${missing_run[@]}")
+  if [ ${#later_packages[@]} -gt 0 ]; then
+    upgrades=()
+    while read -r p; do upgrades+=("$p"); done < <(
+      "${apt_get[@]}" -s install --no-install-recommends "${later_packages[@]}" </dev/null 2>/dev/null |
+        awk '$1 == "Inst" && $3 ~ /^\[/ { print $2 }')
+    if [ ${#upgrades[@]} -gt 0 ]; then
+      echo "setup: upgrading before the build what the test tools would upgrade during it: ${upgrades[*]}"
+      "${install[@]}" --only-upgrade "${upgrades[@]}" </dev/null
+    fi
+  fi
 fi
 
 # What only the tests use is installed while the trees build: apt unpacks on
@@ -166,7 +194,13 @@ finish_later() {
   [ "$status" -eq 0 ] || echo "setup: installing $later_what failed (status $status)" >&2
   return "$status"
 }
-trap 'finish_later || true' EXIT
+# The loop that keeps sudo's credentials fresh ends with the set-up, its
+# sleep too.
+stop_keeping_sudo() {
+  [ -n "$keep_sudo_pid" ] || return 0
+  kill "$keep_sudo_pid" $(pgrep -P "$keep_sudo_pid") 2>/dev/null || true
+}
+trap 'finish_later || true; stop_keeping_sudo' EXIT
 if [ ${#missing_toolchain[@]} -gt 0 ]; then
   later_install "${missing_toolchain[@]}"
 else

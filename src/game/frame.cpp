@@ -16,6 +16,9 @@ namespace {
 RLE_SPRITE *overlay_rle = nullptr;
 BITMAP *overlay_source = nullptr;
 
+// The status line's places. Held by number in tests/x11/gameplay_frame_test.cpp
+// and end to end in GAME_STATUS of tests/e2e/menus_lib.sh and
+// tests/e2e/tool_steps.sh (the score's label at 7, 1).
 constexpr int STATUS_ROW = 1;
 constexpr int SCORE_X = 7;
 constexpr int WAVE_X = 270;

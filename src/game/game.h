@@ -9,10 +9,20 @@
 #include <cstddef>
 #include <cstdint>
 
+// Held by number in tests/x11/gameplay_tick_test.cpp and soak_test.cpp (the
+// rules restated there on purpose), and the benchmarks' scenes.
 constexpr int STAR_COUNT = 125;
 constexpr int ROCK_SLOTS = 6;
+constexpr int ROCKS_AT_START = 2;  // of the slots, in play when a game starts
 constexpr int EXPLOSION_FRAMES = 64;
 constexpr int EXPLOSION_SIZE = 80;
+
+// Where place_rock deals a rock (see below): a new one, at the start or
+// after its explosion, 16 right of its random column and 60 to 123 rows
+// above the screen; one that fell out at the bottom comes back at its
+// random column, 32 to 95 rows above.
+constexpr int DEAL_X_OFFSET = 16, DEAL_TOP = -60;
+constexpr int REENTER_X_OFFSET = 0, REENTER_TOP = -32;
 
 // Score, health and wave of the running game. Its 12-byte image opens every
 // saved game, so the layout is fixed.

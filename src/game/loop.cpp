@@ -11,6 +11,8 @@
 
 namespace {
 
+// The quit question's place; held by number in QUIT_QUESTION of
+// tests/e2e/menus_lib.sh.
 constexpr int QUIT_X = 130;
 constexpr int QUIT_Y = 240;
 

@@ -40,10 +40,10 @@ void reset_game() {
   }
   // All six slots are dealt now; a rock that joins later starts from here.
   for (Rock &r : rock) {
-    place_rock(r, 16, -60);
+    place_rock(r, DEAL_X_OFFSET, DEAL_TOP);
     r.blast = -1;
     r.exploding = 0;
   }
-  rock_count = 2;
+  rock_count = ROCKS_AT_START;
   new_rock_count = 0;
 }

@@ -10,6 +10,12 @@
 
 namespace {
 
+// The rules' numbers. Held by number in tests/x11/gameplay_tick_test.cpp (each
+// rule tick by tick: the steering and speed limits, the bullet's 6-pixel step
+// and its end at row 7, the reaches, the wrap at -60, the blast's frames, the
+// supply every 600 ticks) and in the invariants of tests/x11/soak_test.cpp;
+// end to end, tests/e2e/play_controls.sh reads steering and speeds from
+// screenshots.
 constexpr int STEER_STEP = 2;
 constexpr int XSPEED_MAX = 32;
 constexpr int YSPEED_MAX = 32;
@@ -157,7 +163,7 @@ void drift_or_blast(Rock &r) {
     else if (r.x > SCREEN_W)
       r.x = -WRAP_BAND;
   } else if (r.blast > BLAST_LAST) {
-    place_rock(r, 16, -60);
+    place_rock(r, DEAL_X_OFFSET, DEAL_TOP);
     r.exploding = 0;
     r.blast = -1;
   } else {
@@ -169,7 +175,7 @@ void drift_or_blast(Rock &r) {
 void bottom_or_ship(Rock &r) {
   if (r.y > SCREEN_H + 30) {
     // An exploding rock falls on out of sight until its explosion ends.
-    if (r.exploding == 0) place_rock(r, 0, -32);
+    if (r.exploding == 0) place_rock(r, REENTER_X_OFFSET, REENTER_TOP);
     return;
   }
   if (std::abs(r.x - (pos >> 3)) <= SHIP_REACH_X &&

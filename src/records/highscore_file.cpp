@@ -1,6 +1,7 @@
 // skarn25.hsc: the table as 15 records of 24 bytes (score, wave, 16-byte
 // name; integers little-endian), 360 bytes with no header. Start-up reads it
-// through read_high_scores and shutdown writes it through write_high_scores.
+// through read_high_scores; write_high_scores writes it when an entry gets
+// its name, when the table is reset, and at shutdown.
 // The bytes are packed one by one so the file reads back the same on any
 // machine, whatever its byte order.
 #include <cstdio>

@@ -1,7 +1,8 @@
 // Records: the high-score table (file, screen, entry of a finished game), the
-// name-entry box and the saved games. Start-up and shutdown read and write the
-// table, the start-game menu opens the high-score screen, and the game loop
-// calls GotHighScore at game over and SaveGame / LoadGame on F5 / F6.
+// name-entry box and the saved games. Start-up reads the table; a named
+// entry, a reset and shutdown write it. The start-game menu opens the
+// high-score screen, and the game loop calls GotHighScore at game over and
+// SaveGame / LoadGame on F5 / F6.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,9 @@
 
 struct Player;
 
+// Held by number in the records tests of tests/unit (the file layouts: 15
+// rows, 24-byte records, 360 and 45 bytes) and end to end in
+// tests/e2e/records_lib.sh and menus_lib.sh (15 rows).
 constexpr int HIGH_SCORE_COUNT = 15;
 constexpr int NAME_CHARS_MAX = 14;  // characters the name box accepts
 constexpr int NAME_FIELD = 16;      // bytes of HighScore::name
@@ -99,8 +103,8 @@ int write_high_scores_file(const char *path);
 // Start-up: the table from skarn25.hsc, or the defaults when there is none.
 // An existing file that cannot be opened ends the program through Error.
 void read_high_scores();
-// Shutdown: replaces skarn25.hsc with the table; silently skipped on failure,
-// leaving any earlier file intact.
+// Replaces skarn25.hsc with the table (after a named entry, a reset, and at
+// shutdown); silently skipped on failure, leaving any earlier file intact.
 void write_high_scores();
 
 // ---- Replacing a file whole (atomic_file.cpp) --------------------------------

@@ -3,11 +3,23 @@
 // least size. The asset generator writes exactly this, start-up validates
 // loaded files against it, and the game reads data[N], graphics[N] and
 // sounds[N] through these names, so a position is written down only here.
+//
+// The end-to-end scripts read these names too (tests/e2e/CMakeLists.txt makes
+// numbers.sh of every `constexpr int NAME = N;` below). Tests that hold a
+// position or an entry by its number on purpose are named beside each group:
+// a change there is made in the test as well.
 #pragma once
 
 #include <allegro.h>
 
 // ---- skarn2.dat (global `data`) -------------------------------------------
+// Free: 99 and 107 (OBJ_ANY). Both are taken by
+// DataFileCheck.UnusedPositionsMayHoldAnything (tests/unit/shell_datafile_test.cpp,
+// a bitmap at 99 and a font at 107): an object put there moves that test to
+// another free position, or to new ones past the end.
+// Held by number in: the expected messages of tests/unit/shell_datafile_test.cpp
+// (0, 100, 103, 104, 106, 108; the count 109), tests/e2e/damaged_data_file.sh
+// (103) and tests/e2e/datafile_listing.sh (the count 109).
 constexpr int ROCK_FIRST = 0;       // 5 kinds x 18 rotation frames, RLE sprites
 constexpr int ROCK_KINDS = 5;
 constexpr int ROCK_FRAMES = 18;
@@ -26,6 +38,11 @@ constexpr int TITLE_PICTURE = 108;  // 640 x 480 bitmap of the title screen
 constexpr int DATA_COUNT = 109;     // positions 0..108 must all exist
 
 // ---- graphics.dat (global `graphics`) -------------------------------------
+// Free: 0, 3, 6, 8 to 18, 20, 22 and 24 (OBJ_ANY). 0 stays free for
+// tests/unit/reliability_datafile_test.cpp (objects of any kind put there).
+// Held by number in: tests/unit/reliability_datafile_test.cpp (2: the arrow
+// face's 8-bit rule), tests/e2e/damaged_data_file.sh (20, missing) and
+// tests/e2e/datafile_listing.sh (the count 26).
 constexpr int GFX_BUTTON_FACE = 1;       // given to captioned menu buttons
 constexpr int GFX_ARROW_DOWN = 2;        // 30 x 30 face: lowers a volume
 constexpr int GFX_ARROW_UP = 4;          // 30 x 30 face: raises a volume
@@ -38,6 +55,10 @@ constexpr int GFX_TILE = 25;             // background pattern tile
 constexpr int GRAPHICS_COUNT = 26;       // positions 0..25 must all exist
 
 // ---- sounds.dat (global `sounds`) -----------------------------------------
+// Free: 1, 2, 3 and 5 (OBJ_ANY). 1 stays free for
+// HostileDataFiles.AnObjectTypedAsTheEndMarkerIsRefused
+// (tests/unit/reliability_datafile_test.cpp). Held by number in
+// tests/e2e/datafile_listing.sh (the count 7).
 constexpr int SND_CLICK = 0;
 constexpr int SND_HIGH_SCORE = 4;
 constexpr int SND_TYPE = 6;
@@ -120,6 +141,11 @@ constexpr int catalogue_type_id(CatalogueKind kind) {
 
 // Palette indices the code draws with by number.
 // Their colours are set in build_palette, tools/gen/art/palette.cpp.
+// Free: none. Every entry belongs to a role here or to a ramp of
+// tools/gen/art/palette.h that the pictures are shaded along; a new colour
+// takes an index that already has it (see docs/architecture.md).
+// Held by number in: the screen tests of tests/x11 (records_screen_test.cpp
+// and the ui_*_test.cpp files read colours such as 15 and 255 by number).
 constexpr int COL_BUTTON_FACE = 1;
 constexpr int COL_NAME_BOX_TITLE = 5;
 constexpr int COL_PAUSE = 7;

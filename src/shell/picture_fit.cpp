@@ -45,6 +45,45 @@ Box picture_under(const Box &b, const Placement &at, int picture_w, int picture_
   return intersect({x0, y0, x1 - x0, y1 - y0}, {0, 0, picture_w, picture_h});
 }
 
+int picture_steps(int moved, int scale, int *rest) {
+  // Towards zero both ways, so that a pixel's worth left or right counts alike.
+  const int total = moved + *rest;
+  *rest = total % scale;
+  return total / scale;
+}
+
+size_t block_start(int x, int y, int s, int line, int bpp) {
+  return static_cast<size_t>(y) * static_cast<size_t>(s) * static_cast<size_t>(line) +
+         static_cast<size_t>(x) * static_cast<size_t>(s) * static_cast<size_t>(bpp);
+}
+
+bool exact_fixed_map(int scale, int length, int margin, FixedMap *map) {
+  constexpr long long ONE = 65536;
+  if (scale < 1 || length < 1) return false;
+  // In halves of a 1/65536th, so that the pixel centres are whole: window
+  // pixel v at picture point (2v + 1) * step + 2 * offset. Each pixel bounds
+  // the offset from both sides; the middle of what all of them allow is the
+  // farthest from every edge. The pixel's first and last window pixels are
+  // the nearest to its edges, so only they are asked.
+  for (const long long step : {ONE / scale, (ONE + scale - 1) / scale}) {
+    long long lo = -(1LL << 62), hi = 1LL << 62;
+    for (long long q = 0; q < length; q++) {
+      const long long first = (2 * q * scale + 1) * step;
+      const long long last = (2 * (q * scale + scale - 1) + 1) * step;
+      lo = std::max(lo, 2 * (q * ONE + margin) - first);
+      hi = std::min(hi, 2 * ((q + 1) * ONE - margin) - last);
+    }
+    // 2 * offset in [lo, hi], as near their middle as a whole offset goes.
+    long long offset = (lo + hi) / 4;
+    if (2 * offset < lo) offset++;
+    if (2 * offset <= hi) {
+      *map = {static_cast<int>(step), static_cast<int>(offset)};
+      return true;
+    }
+  }
+  return false;
+}
+
 int opening_scale(const Box &monitor, const Box *work_area, const FrameExtents &frame,
                   int picture_w, int picture_h) {
   const Box free = work_area ? intersect(monitor, *work_area) : monitor;

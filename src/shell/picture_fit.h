@@ -1,8 +1,10 @@
 // Where the game's picture goes on a desktop: the arithmetic behind the
-// scaled window (src/shell/window_x11.cpp), kept apart from X so that it can
+// scaled window (src/platform/x11/scaled_window.cpp), kept apart from X so that it can
 // be tested without a display. The picture is only ever shown at a whole
 // multiple of its size, so every game pixel is a square block of one colour.
 #pragma once
+
+#include <cstddef>
 
 struct Box {
   int x, y, w, h;
@@ -37,6 +39,32 @@ bool shows_picture(int x, int y, const Placement &at, int picture_w, int picture
 // The smallest picture rectangle whose scaled pixels cover window rectangle
 // `b`, clipped to the picture (w or h 0 when none of it is covered).
 Box picture_under(const Box &b, const Placement &at, int picture_w, int picture_h);
+
+// A nearest-neighbour map from window pixels to picture pixels along one
+// axis, in the X server's 16.16 fixed point: window pixel v samples picture
+// point ((v + 1/2) * step + offset) / 65536, whose pixel is that point
+// rounded down.
+struct FixedMap {
+  int step, offset;
+};
+
+// A map that sends every window pixel v of [0, length * scale) to picture
+// pixel v / scale and no other, each sample point at least `margin`
+// 1/65536ths inside its pixel (room for the server's own rounding); false
+// when 16.16 has no such map (scales past a dozen or so). 65536 / scale
+// rounded down, as a plain 1/scale transform has it, drifts a pixel across
+// a 9x row.
+bool exact_fixed_map(int scale, int length, int margin, FixedMap *map);
+
+// Whole picture pixels in a pointer movement of `moved` window pixels at
+// `scale` (held pointer, mickey mode); the part of a pixel left over waits in
+// *rest for the next movement, so slow ones add up instead of being lost.
+int picture_steps(int moved, int scale, int *rest);
+
+// Where the s x s block of picture pixel (x, y) starts in an image of the
+// picture scaled s times, `line` bytes a row and `bpp` bytes a pixel: past
+// 2 GB from a scale of 42 up.
+size_t block_start(int x, int y, int s, int line, int bpp);
 
 // The common part of two rectangles (w or h 0 when they do not meet).
 Box intersect(const Box &a, const Box &b);

@@ -83,17 +83,17 @@ void Options() {
   BITMAP *down = bitmap_of(graphics, GFX_ARROW_DOWN);
   BITMAP *up = bitmap_of(graphics, GFX_ARROW_UP);
   const int c1 = COL_BUTTON_DARK, c2 = COL_BUTTON_LIGHT;
-  Button exit_button(TXT_OPTIONS_EXIT, 215, 400, 425, 430, c1, c2, face);
-  Button sound_switch(sound_on ? TXT_SOUND_ON : TXT_SOUND_OFF, 80, 100, 290, 130, c1, c2, face);
-  Button music_switch(music_on ? TXT_MUSIC_ON : TXT_MUSIC_OFF, 350, 100, 560, 130, c1, c2, face);
-  Button sound_down(nullptr, 80, 200, 110, 230, c1, c2, down);
-  Button sound_up(nullptr, 260, 200, 290, 230, c1, c2, up);
-  Button music_down(nullptr, 350, 200, 380, 230, c1, c2, down);
-  Button music_up(nullptr, 530, 200, 560, 230, c1, c2, up);
+  Button exit_button(TXT_OPTIONS_EXIT, OPTIONS_EXIT, c1, c2, face);
+  Button sound_switch(sound_on ? TXT_SOUND_ON : TXT_SOUND_OFF, OPTIONS_SOUND_SWITCH, c1, c2, face);
+  Button music_switch(music_on ? TXT_MUSIC_ON : TXT_MUSIC_OFF, OPTIONS_MUSIC_SWITCH, c1, c2, face);
+  Button sound_down(nullptr, OPTIONS_SOUND_DOWN, c1, c2, down);
+  Button sound_up(nullptr, OPTIONS_SOUND_UP, c1, c2, up);
+  Button music_down(nullptr, OPTIONS_MUSIC_DOWN, c1, c2, down);
+  Button music_up(nullptr, OPTIONS_MUSIC_UP, c1, c2, up);
   snprintf(text, sizeof text, "%d", sound_volume);
-  Button sound_readout(text, 111, 200, 259, 230, c1, c2, face);
+  Button sound_readout(text, OPTIONS_SOUND_READOUT, c1, c2, face);
   snprintf(text, sizeof text, "%d", music_volume);
-  Button music_readout(text, 381, 200, 529, 230, c1, c2, face);
+  Button music_readout(text, OPTIONS_MUSIC_READOUT, c1, c2, face);
 
   draw_options_page();
   show_mouse(screen);

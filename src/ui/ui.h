@@ -4,11 +4,18 @@
 
 #include <allegro.h>
 
+// A button's box on the screen: left, top, right and bottom, all inside.
+struct ButtonBox {
+  int x1, y1, x2, y2;
+};
+
 // A framed push-button drawn straight onto the screen and polled by Clicked.
 class Button {
  public:
   Button(const char *caption, int x1, int y1, int x2, int y2, int color1, int color2,
          BITMAP *bitmap);
+  Button(const char *caption, const ButtonBox &box, int dark, int light, BITMAP *face)
+      : Button(caption, box.x1, box.y1, box.x2, box.y2, dark, light, face) {}
   void ChangeName(const char *caption);
   void DrawButton();
   int Clicked();
@@ -60,3 +67,18 @@ void ViewCredits();
 #define TXT_MUSIC_OFF "Music Off"
 #define TXT_SOUND_VOLUME "Sound Volume"
 #define TXT_MUSIC_VOLUME "Music Volume"
+
+// The options screen's buttons, placed here once for the screen and its tests
+// (tests/x11/ui_options_test.cpp; end to end through numbers.sh, made by
+// tests/e2e/CMakeLists.txt: is_options in tests/e2e/menus_lib.sh and the
+// clicks of tests/e2e/menus_options.sh). Free room: below y 230 and above
+// the exit button at 400.
+constexpr ButtonBox OPTIONS_EXIT{215, 400, 425, 430};
+constexpr ButtonBox OPTIONS_SOUND_SWITCH{80, 100, 290, 130};
+constexpr ButtonBox OPTIONS_MUSIC_SWITCH{350, 100, 560, 130};
+constexpr ButtonBox OPTIONS_SOUND_DOWN{80, 200, 110, 230};
+constexpr ButtonBox OPTIONS_SOUND_READOUT{111, 200, 259, 230};
+constexpr ButtonBox OPTIONS_SOUND_UP{260, 200, 290, 230};
+constexpr ButtonBox OPTIONS_MUSIC_DOWN{350, 200, 380, 230};
+constexpr ButtonBox OPTIONS_MUSIC_READOUT{381, 200, 529, 230};
+constexpr ButtonBox OPTIONS_MUSIC_UP{530, 200, 560, 230};

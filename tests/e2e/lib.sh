@@ -9,8 +9,10 @@
 # and at exit it stops only the processes it started itself (by their pids).
 #
 # CTest passes the paths: SKARN_GAME (the executable), SKARN_RUN_DIR (where
-# the generated data files are), SKARN_E2E_TOOL (skarn_e2e_tool) and
-# SKARN_DAT_TOOL (Allegro's dat). SKARN_E2E_KEEP=1 keeps the temporary folder.
+# the generated data files are), SKARN_E2E_TOOL (skarn_e2e_tool),
+# SKARN_E2E_NUMBERS (the catalogue's names and numbers, made from
+# src/shell/catalogue.h by tests/e2e/CMakeLists.txt) and SKARN_DAT_TOOL
+# (Allegro's dat). SKARN_E2E_KEEP=1 keeps the temporary folder.
 
 set -u
 # Xvfb, the quiet PATH, the sound-capture HOME, mouse and keys.
@@ -19,6 +21,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/xtools.sh"
 E2E_GAME=${SKARN_GAME:?SKARN_GAME must name the game executable}
 E2E_DATA_DIR=${SKARN_RUN_DIR:?SKARN_RUN_DIR must name the folder of the data files}
 E2E_TOOL=${SKARN_E2E_TOOL:-}
+# FONT_STATUS, COL_STATUS...: the screens are checked by the catalogue's names.
+# shellcheck source=/dev/null # made in the build folder
+[ -z "${SKARN_E2E_NUMBERS:-}" ] || source "$SKARN_E2E_NUMBERS"
 E2E_DATA_FILES=(skarn2.dat graphics.dat sounds.dat)
 E2E_WINDOW_NAME=Skarnovellarium
 
@@ -339,6 +344,11 @@ e2e_expect_status() {
 # The game printed exactly this line on standard output.
 e2e_expect_stdout_line() {
   grep -qxF -- "$1" "$E2E_OUT" || e2e_fail "standard output lacks the line: $1"
+}
+
+# The scripts that check screens by the catalogue's names need its numbers.
+e2e_need_numbers() {
+  [ -n "${FONT_STATUS:-}" ] || e2e_fail "SKARN_E2E_NUMBERS must name the catalogue's numbers (build/tests/e2e/numbers.sh)"
 }
 
 e2e_need_tool() {

@@ -5,6 +5,7 @@
 # pictures at the places where the game draws them. Every wait polls with a
 # bound, since fades and a busy machine make timing vary.
 
+e2e_need_numbers
 E2E_DAT=$E2E_WORK/skarn2.dat
 E2E_GFX=$E2E_WORK/graphics.dat
 
@@ -95,7 +96,7 @@ TITLE_POINTER="150 95"
 # The start-game menu: its picture and its five buttons where they belong
 # (the pointer may rest on the picture, so a little of it may be hidden).
 is_menu() {
-  shows_all picture "$1" "$E2E_GFX" 21 135 25 masked 98 \
+  shows_all picture "$1" "$E2E_GFX" "$GFX_MENU_PICTURE" 135 25 masked 98 \
     -- button "$1" "$E2E_GFX" 50 140 290 170 caption "Start Game" \
     -- button "$1" "$E2E_GFX" 350 140 590 170 caption "View High Scores" \
     -- button "$1" "$E2E_GFX" 200 200 440 230 caption "Credits" \
@@ -112,16 +113,19 @@ is_options() {
   shows_all text "$shot" "$g" 7 centre 320 20 15 "O P T I O N S" \
     -- text "$shot" "$g" 19 centre 195 160 15 "Sound Volume" \
     -- text "$shot" "$g" 19 centre 455 160 15 "Music Volume" \
-    -- button "$shot" "$g" 215 400 425 430 caption "E x i t" \
-    -- button "$shot" "$g" 80 100 290 130 caption "$2" \
-    -- button "$shot" "$g" 350 100 560 130 caption "$3" \
-    -- button "$shot" "$g" 80 200 110 230 picture 2 \
-    -- button "$shot" "$g" 111 200 259 230 caption "$4" \
-    -- button "$shot" "$g" 260 200 290 230 picture 4 \
-    -- button "$shot" "$g" 350 200 380 230 picture 2 \
-    -- button "$shot" "$g" 381 200 529 230 caption "$5" \
-    -- button "$shot" "$g" 530 200 560 230 picture 4
+    -- button "$shot" "$g" "${OPTIONS_EXIT[@]}" caption "E x i t" \
+    -- button "$shot" "$g" "${OPTIONS_SOUND_SWITCH[@]}" caption "$2" \
+    -- button "$shot" "$g" "${OPTIONS_MUSIC_SWITCH[@]}" caption "$3" \
+    -- button "$shot" "$g" "${OPTIONS_SOUND_DOWN[@]}" picture "$GFX_ARROW_DOWN" \
+    -- button "$shot" "$g" "${OPTIONS_SOUND_READOUT[@]}" caption "$4" \
+    -- button "$shot" "$g" "${OPTIONS_SOUND_UP[@]}" picture "$GFX_ARROW_UP" \
+    -- button "$shot" "$g" "${OPTIONS_MUSIC_DOWN[@]}" picture "$GFX_ARROW_DOWN" \
+    -- button "$shot" "$g" "${OPTIONS_MUSIC_READOUT[@]}" caption "$5" \
+    -- button "$shot" "$g" "${OPTIONS_MUSIC_UP[@]}" picture "$GFX_ARROW_UP"
 }
+
+# The game point in the middle of a button's box (X1 Y1 X2 Y2), "X Y".
+box_centre() { echo $((($1 + $3) / 2)) $((($2 + $4) / 2)); }
 
 # The high-score screen with its buttons and these rows, each given as
 # "score wave name" (rank 1 first; rows not given are not checked).
@@ -153,11 +157,11 @@ DEFAULT_ROWS=()
 for _ in $(seq 1 15); do DEFAULT_ROWS+=("0 1 Rock Crusher"); done
 
 # A game: the status line, read from the playfield.
-GAME_STATUS=(106 left 7 1 11 "Score : ")
+GAME_STATUS=("$FONT_STATUS" left 7 1 "$COL_STATUS" "Score : ")
 is_game() { shows_text "$1" "$E2E_DAT" "${GAME_STATUS[@]}"; }
 
 # The credits: their picture fills the screen, the scrolling lines aside.
-is_credits() { "$E2E_TOOL" picture "$1" "$E2E_DAT" 91 0 0 opaque 90; }
+is_credits() { "$E2E_TOOL" picture "$1" "$E2E_DAT" "$CREDITS_PICTURE" 0 0 opaque 90; }
 
 # ---- Getting around ----------------------------------------------------------
 
@@ -300,8 +304,8 @@ e2e_press() { e2e_tap "$1" 0.25; }
 
 # The pause texts over a frozen game.
 is_paused() {
-  shows_all text "$1" "$E2E_DAT" 102 centre 320 240 7 "Paused" \
-    -- text "$1" "$E2E_DAT" 106 centre 320 280 7 "Press [C] to continue..."
+  shows_all text "$1" "$E2E_DAT" "$FONT_PAUSE" centre 320 240 "$COL_PAUSE" "Paused" \
+    -- text "$1" "$E2E_DAT" "$FONT_STATUS" centre 320 280 "$COL_PAUSE" "Press [C] to continue..."
 }
 
 # Pauses (after the xdotool steps given, in the same instant) and captures
@@ -329,7 +333,7 @@ e2e_resume_game() {
 }
 is_not_paused() { ! is_paused "$1"; }
 
-QUIT_QUESTION=(106 left 130 240 15 "Are you sure you want to quit? (y/n)")
+QUIT_QUESTION=("$FONT_STATUS" left 130 240 "$COL_TEXT" "Are you sure you want to quit? (y/n)")
 asks_to_quit() { shows_text "$1" "$E2E_DAT" "${QUIT_QUESTION[@]}"; }
 
 # Esc, then Y once the question shows: back to the start-game menu. $1

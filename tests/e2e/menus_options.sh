@@ -16,13 +16,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
 mode=${1:?switches, sound-volume, music-volume or music-steps}
 e2e_need_tool
 
-# The middles of the controls.
-SOUND_SWITCH="185 115"
-MUSIC_SWITCH="455 115"
-SOUND_DOWN="95 215"
-SOUND_UP="275 215"
-MUSIC_DOWN="365 215"
-MUSIC_UP="545 215"
+# The middles of the controls (their boxes are named in src/ui/ui.h).
+SOUND_SWITCH=$(box_centre "${OPTIONS_SOUND_SWITCH[@]}")
+MUSIC_SWITCH=$(box_centre "${OPTIONS_MUSIC_SWITCH[@]}")
+SOUND_DOWN=$(box_centre "${OPTIONS_SOUND_DOWN[@]}")
+SOUND_UP=$(box_centre "${OPTIONS_SOUND_UP[@]}")
+MUSIC_DOWN=$(box_centre "${OPTIONS_MUSIC_DOWN[@]}")
+MUSIC_UP=$(box_centre "${OPTIONS_MUSIC_UP[@]}")
 
 # Current state, as the screen must show it.
 sound=On music=On svol=200 mvol=120
@@ -94,7 +94,8 @@ case $mode in
 esac
 
 # "E x i t" and back in: the settings last for the run.
-e2e_click 320 415
+# shellcheck disable=SC2046
+e2e_click $(box_centre "${OPTIONS_EXIT[@]}")
 e2e_wait_screen 8 menu is_menu
 e2e_click 170 275
 shows_state

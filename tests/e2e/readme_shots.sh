@@ -18,6 +18,7 @@ build=$(cd "${1:-$top/build}" && pwd) || exit 1
 out=$top/docs/screenshots
 export SKARN_GAME=$build/run/skarn SKARN_RUN_DIR=$build/run
 export SKARN_E2E_TOOL=$build/tests/e2e/skarn_e2e_tool
+export SKARN_E2E_NUMBERS=$build/tests/e2e/numbers.sh
 [ -x "$SKARN_GAME" ] && [ -x "$SKARN_E2E_TOOL" ] || {
   echo "build the game and skarn_e2e_tool into $build first"
   exit 1

@@ -37,7 +37,7 @@ is_playing() {
   shows_all "${checks[@]}"
 }
 
-NAME_BOX_TITLE=(19 centre 310 170 5 "You Got A High Score!")
+NAME_BOX_TITLE=("$GFX_FONT_CAPTION" centre 310 170 "$COL_NAME_BOX_TITLE" "You Got A High Score!")
 is_name_box() { shows_text "$1" "$E2E_GFX" "${NAME_BOX_TITLE[@]}"; }
 # The name box showing this name (drawn at the field's left, in white).
 shows_typed_name() {

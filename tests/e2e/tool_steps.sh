@@ -6,6 +6,7 @@
 # taken from what the run read before. No game: the shots are made here.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_need_tool
+e2e_need_numbers
 dat=$E2E_DATA_DIR/skarn2.dat
 
 # Two screens as an X capture gives them: all black, and all white.
@@ -17,7 +18,7 @@ ppm '\377' >"$E2E_TMP/white.ppm"
 "$E2E_TOOL" x-shot "$E2E_TMP/white.ppm" "$E2E_TMP/white.pcx" "$dat" >/dev/null ||
   e2e_fail "x-shot cannot map a white screen"
 black=$E2E_TMP/black.pcx shot=$E2E_TMP/shot.pcx
-score=(text "$black" "$dat" 106 left 7 1 11 "Score : ")
+score=(text "$black" "$dat" "$FONT_STATUS" left 7 1 "$COL_STATUS" "Score : ")
 
 # STATUS "OUTPUT" ARGS...: the run of `all` ARGS gives STATUS and prints
 # what matches the pattern OUTPUT (its lines joined by |; empty: anything).
@@ -34,7 +35,7 @@ expect() {
 
 # A check that passes, then one that fails: the steps after it do not run.
 expect 0 "0" diff "$black" "$black"
-expect 1 "0|text \"Score : \": 0 of * ink pixels in colour 11" \
+expect 1 "0|text \"Score : \": 0 of * ink pixels in colour $COL_STATUS" \
   diff "$black" "$black" -- "${score[@]}" -- diff "$black" "$black"
 # not: a check finding nothing passes, one that finds it fails, and a
 # command used wrongly (status 2) is no pass.

@@ -11,12 +11,20 @@
 #                                    1x ones, F10 writes the 1x screenshot, a
 #                                    click on "Start Game" starts a game
 #   window_fit.sh fullscreen         F11 and Alt+Enter in and out on 1920x1080,
-#                                    on the menu, in a pause, in the file selector
+#                                    on the menu, in a pause, in the file
+#                                    selector; a click after F11 with the
+#                                    pointer not moved lands where it shows
+#   window_fit.sh keys               the fullscreen keys leave no key behind: F11
+#                                    released in another window, then F11
+#                                    again; Enter held, Alt, Enter released,
+#                                    and the name entry takes keys after it
 #   window_fit.sh resize             resized on 3840x2160: 1500x1100 is 2x at
 #                                    110,70, 700x500 1x at 30,10; a click on the
 #                                    border is no click; never below 640x480
-#   window_fit.sh no-render          an X server without XRender: scaled by the
-#                                    game, as sharp
+#   window_fit.sh no-render [SCREEN SCALE]
+#                                    an X server without XRender (1920x1080,
+#                                    2x unless given): scaled by the game, as
+#                                    sharp
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/menus_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
@@ -104,8 +112,19 @@ case $mode in
       toggle_to "$key" 1920x1080 0,0 2 320 60 is_menu
       toggle_to "$key" 1280x960 0,0 2 0 0 is_menu
     done
+    # The pointer left where "Start Game" will show in fullscreen, F11, then
+    # a click with the pointer not moved: it is read in the new picture.
+    picture_at 2 320 60
+    e2e_window_xy 170 155
+    xt_move "$E2E_WIN" "$E2E_WX" "$E2E_WY"
+    xt_pause 0.3
+    window_key F11
+    wait_window_size 1920x1080
+    xt_pause 0.5
+    timeout 5 xdotool mousedown 1 sleep 0.15 mouseup 1
+    e2e_poll_screen 10 game is_game || e2e_fail "a click after F11, the pointer not moved, started no game"
+    toggle_to F11 1280x960 0,0 2 0 0 is_game
     # In a game: the pause stays a pause, fullscreen or not.
-    e2e_menu_to_game
     e2e_pause_game paused
     toggle_to F11 1920x1080 0,0 2 320 60 is_paused
     toggle_to F11 1280x960 0,0 2 0 0 is_paused
@@ -119,7 +138,59 @@ case $mode in
     records_cancel_alert
     e2e_quit_game quit
     e2e_menu_to_exit
-    echo "ok: F11 and Alt+Enter toggled a 1920x1080 fullscreen (picture 2x at 320,60) on the menu, in a pause and in the file selector"
+    echo "ok: F11 and Alt+Enter toggled a 1920x1080 fullscreen (picture 2x at 320,60) on the menu, in a pause and in the file selector; a click after F11 without a move started a game"
+    ;;
+
+  keys)
+    table=("20000 3 Top Gun" "9000 1 Second" "5000 1 Tie Five")
+    for s in 4000 3500 3000 2500 2000 1500 1000 900 800 700 600; do table+=("$s 1 Pilot $s"); done
+    table+=("100 1 Last One")
+    # Written before the game starts, which reads them from its folder.
+    launch_keys() {
+      printf '%s\n' "${table[@]}" | records_write_table "$E2E_WORK/skarn25.hsc"
+      e2e_write_saved_game "$E2E_WORK/last-life.svg" 5000 1 1
+    }
+    XT_SCREEN=1920x1080x24
+    e2e_start_xvfb
+    e2e_data_files_except
+    launch_keys
+    e2e_start_game
+    e2e_find_window 20
+    wait_window_size 1280x960 10
+    picture_at 2 0 0
+    send() { "$E2E_TOOL" x-send "$E2E_WIN" "$@" || e2e_fail "cannot send $* to the window"; }
+    e2e_title_to_menu
+    # F11 goes down here and comes up in another window: the next F11 works.
+    send press:F11
+    wait_window_size 1920x1080
+    send focus-out focus-in
+    send F11
+    wait_window_size 1280x960
+    # Enter held, then Alt: Enter's repeat with Alt toggles, and Enter's
+    # release must reach the game, or the name entry below ends at the
+    # first key that types nothing, as if Enter were down.
+    e2e_menu_to_game
+    records_load last-life.svg
+    records_press p
+    e2e_wait_screen 5 paused is_paused
+    send press:Return press:alt+Return
+    wait_window_size 1920x1080
+    send release:Return F11
+    wait_window_size 1280x960
+    records_press c 0.2
+    records_wait_playing
+    POINTER="$E2E_PARK_X $E2E_PARK_Y" e2e_wait_screen 40 name-box is_name_box
+    records_type A
+    e2e_wait_screen 5 typed shows_typed_name A
+    records_press Left 0.08
+    records_type b
+    e2e_wait_screen 5 typed-on shows_typed_name Ab
+    records_press Return 0.3
+    e2e_wait_screen 10 table is_high_scores "${table[@]:0:3}" "5000 1 Ab" "${table[@]:3:11}"
+    e2e_click 200 435
+    e2e_wait_screen 10 menu is_menu
+    e2e_menu_to_exit
+    echo "ok: F11 released elsewhere left the next F11 working; Enter came up after Alt+Enter toggled on its repeat"
     ;;
 
   resize)
@@ -141,14 +212,15 @@ case $mode in
     ;;
 
   no-render)
-    launch_on 1920x1080 1280x960 2 -extension RENDER
+    screen=${2:-1920x1080} s=${3:-2}
+    launch_on "$screen" $((640 * s))x$((480 * s)) "$s" -extension RENDER
     grep -q RENDER <(xdpyinfo -queryExtensions 2>/dev/null) && e2e_fail "the X server still has XRender"
-    title_as_at_1x 2
-    menu_as_at_1x 2
+    title_as_at_1x "$s"
+    menu_as_at_1x "$s"
     e2e_menu_to_game
     e2e_quit_game quit
     e2e_menu_to_exit
-    echo "ok: without XRender the 2x window shows the same sharp picture"
+    echo "ok: without XRender the ${s}x window on $screen shows the same sharp picture"
     ;;
 
   *) e2e_fail "unknown mode $mode" ;;

@@ -103,6 +103,72 @@ TEST(PictureFit, ARedrawnWindowRectangleCoversEveryPicturePixelItTouches) {
   EXPECT_EQ(b.w, 0);
 }
 
+// The picture pixel an X server's nearest-neighbour sampler takes for window
+// pixel v, as pixman does it: the first point of a row rounded from the
+// exact product, the next ones a step further each, and a point on an edge
+// taken as the pixel before it. `nudge` moves every point that many
+// 1/65536ths (another server's rounding).
+int sampled(const FixedMap &m, int v, int nudge) {
+  const long long first = (65536LL * v + 32768) * m.step;
+  const long long point = (first + 32768) / 65536 + m.offset + nudge;
+  return static_cast<int>((point - 1) >> 16);
+}
+
+// Window pixels of [0, length * s) whose sample is not picture pixel v / s.
+int misplaced(const FixedMap &m, int s, int length, int nudge) {
+  int wrong = 0;
+  for (int v = 0; v < length * s; v++) wrong += sampled(m, v, nudge) != v / s;
+  return wrong;
+}
+
+TEST(PictureFit, TheServersTransformSendsEveryWindowPixelToItsOwnBlock) {
+  constexpr int MARGIN = 4;
+  // Every scale a screen up to 7680 x 4320 gives, and some past it, on both
+  // axes and with the sampler's rounding a few 1/65536ths either way.
+  for (int s = 1; s <= 14; s++)
+    for (const int length : {PW, PH}) {
+      SCOPED_TRACE(::testing::Message() << s << "x along " << length);
+      FixedMap m{};
+      ASSERT_TRUE(exact_fixed_map(s, length, MARGIN, &m));
+      for (const int nudge : {-MARGIN + 1, 0, MARGIN - 1})
+        EXPECT_EQ(misplaced(m, s, length, nudge), 0);
+    }
+  // 1/9 cut to 16.16, the form that drifts: columns 521-639 each show a
+  // sliver of the column before.
+  EXPECT_GT(misplaced({65536 / 9, 0}, 9, PW, 0), 0);
+  // Far past any screen 16.16 has no room left: the caller scales itself.
+  FixedMap m{};
+  EXPECT_FALSE(exact_fixed_map(60, PW, MARGIN, &m));
+}
+
+TEST(PictureFit, SlowPointerMovementsAddUpToPicturePixels) {
+  // A held pointer moved one window pixel at a time at 3x: every third
+  // move is a picture pixel, either way, and nothing is lost.
+  for (const int way : {1, -1}) {
+    int rest = 0, steps = 0;
+    for (int i = 0; i < 9; i++) steps += picture_steps(way, 3, &rest);
+    EXPECT_EQ(steps, 3 * way);
+    EXPECT_EQ(rest, 0);
+  }
+  // A move and its way back leave no step behind; a long one keeps its rest.
+  int rest = 0;
+  EXPECT_EQ(picture_steps(2, 3, &rest), 0);
+  EXPECT_EQ(picture_steps(-2, 3, &rest), 0);
+  EXPECT_EQ(rest, 0);
+  EXPECT_EQ(picture_steps(11, 4, &rest), 2);
+  EXPECT_EQ(picture_steps(1, 4, &rest), 1);
+}
+
+TEST(PictureFit, TheLastBlockOfAHugeScaledImageLiesPast2GB) {
+  // 42x, 4 bytes a pixel: rows of 640 * 42 * 4 bytes.
+  const int s = 42, bpp = 4, line = PW * s * bpp;
+  const unsigned long long want =
+      479ULL * s * static_cast<unsigned long long>(line) + 639ULL * s * bpp;
+  ASSERT_GT(want, 0x7fffffffULL);
+  EXPECT_EQ(block_start(639, 479, s, line, bpp), want);
+  EXPECT_EQ(block_start(3, 2, 1, 2560, 4), 2u * 2560 + 12);
+}
+
 TEST(PictureFit, ABiggerWindowMovesTheLeastWayIntoTheFreeArea) {
   const Box area{0, 0, 1920, 1040};
   const FrameExtents frame{1, 1, 20, 5};

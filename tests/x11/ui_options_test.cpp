@@ -44,7 +44,7 @@ TEST_F(OptionsTest, ArrowsChangeTheVolumeAndItsReadOutOnlyWithinTheRange) {
     music_volume = 120;
     int &volume = c.music ? music_volume : sound_volume;
     volume = c.start;
-    Button readout("old", 111, 200, 259, 230, 255, 14, nullptr);
+    Button readout("old", OPTIONS_SOUND_READOUT, 255, 14, nullptr);
     if (c.music)
       options_music_volume(readout, c.delta);
     else
@@ -58,11 +58,12 @@ TEST_F(OptionsTest, ArrowsChangeTheVolumeAndItsReadOutOnlyWithinTheRange) {
 
 // What a fresh button with this caption draws, to compare a redraw against.
 static std::string drawn(const char *caption) {
-  Button b(caption, 80, 100, 290, 130, 255, 14, nullptr);
+  const ButtonBox &box = OPTIONS_SOUND_SWITCH;
+  Button b(caption, box, 255, 14, nullptr);
   b.DrawButton();
   std::string pixels;
-  for (int y = 100; y <= 130; y++)
-    for (int x = 80; x <= 290; x++) pixels += static_cast<char>(getpixel(screen, x, y));
+  for (int y = box.y1; y <= box.y2; y++)
+    for (int x = box.x1; x <= box.x2; x++) pixels += static_cast<char>(getpixel(screen, x, y));
   clear_bitmap(screen);
   return pixels;
 }
@@ -85,7 +86,7 @@ TEST_F(OptionsTest, SwitchesFlipTheirFlagAndRedrawTheirCaption) {
     int &other = c.music ? sound_on : music_on;
     flag = c.start;
     other = 0;
-    Button sw(c.music ? TXT_MUSIC_ON : TXT_SOUND_ON, 80, 100, 290, 130, 255, 14, nullptr);
+    Button sw(c.music ? TXT_MUSIC_ON : TXT_SOUND_ON, OPTIONS_SOUND_SWITCH, 255, 14, nullptr);
     int clicks = click_sounds_started;
     if (c.music)
       options_toggle_music(sw);
@@ -105,9 +106,9 @@ TEST_F(OptionsTest, SwitchesFlipTheirFlagAndRedrawTheirCaption) {
 
 // A press and release in the middle of a box, made from a helper thread
 // while the screen's loop runs on the main thread.
-static void click_at(int x, int y) {
-  mouse_x = x;
-  mouse_y = y;
+static void click_at(const ButtonBox &box) {
+  mouse_x = (box.x1 + box.x2) / 2;
+  mouse_y = (box.y1 + box.y2) / 2;
   mouse_b = 1;
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   mouse_b = 0;
@@ -122,16 +123,16 @@ TEST_F(OptionsTest, TheScreenAppliesClicksAndLeavesOnExitOrEsc) {
     music_volume = 0;
     std::thread player([&] {
       wait_until_faded_in();
-      click_at(275, 215);  // sound up: already 250
-      click_at(95, 215);   // sound down: 240
-      click_at(365, 215);  // music down: already 0
-      click_at(545, 215);  // music up: 10
-      click_at(185, 115);  // sound switch: off
-      click_at(185, 215);  // the sound read-out: nothing
+      click_at(OPTIONS_SOUND_UP);       // already 250
+      click_at(OPTIONS_SOUND_DOWN);     // 240
+      click_at(OPTIONS_MUSIC_DOWN);     // already 0
+      click_at(OPTIONS_MUSIC_UP);       // 10
+      click_at(OPTIONS_SOUND_SWITCH);   // off
+      click_at(OPTIONS_SOUND_READOUT);  // nothing
       if (by_esc) {
         key[KEY_ESC] = 1;
       } else {
-        click_at(320, 415);  // exit
+        click_at(OPTIONS_EXIT);
       }
     });
     Options();

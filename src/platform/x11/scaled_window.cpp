@@ -19,7 +19,6 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,16 +40,13 @@ extern int _xwin_mouse_extended_range;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // As the library's event loop: events read in one batch, and the passes
 // after which a pointer unused in mickey mode is let go again.
 constexpr int EVENT_BATCH = 50;
 constexpr int WARP_PASSES = 200;
-// A window manager's word on the fullscreen state is taken as the truth only
-// this long after the player last asked, so quick toggles do not undo one
-// another while the requests are on their way.
-constexpr Clock::duration WM_SETTLE = std::chrono::milliseconds(1000);
+// How far inside its picture pixel the server's transform keeps each sample,
+// in 1/65536ths of a pixel: room for the server's own rounding.
+constexpr int SAMPLE_MARGIN = 16;
 // How long start-up waits for a window manager to say how wide its frame is.
 constexpr int FRAME_WAIT_MS = 250;
 
@@ -71,12 +67,13 @@ struct Scaled {
   GC black = nullptr;
 
   // The X server scales: a copy of the picture kept in a pixmap, drawn into
-  // the window through a nearest-neighbour transform.
+  // the window through a nearest-neighbour transform made for from_scale.
   bool render = false;
   Pixmap copy = 0;
   Picture from = 0, to = 0;
   int from_scale = 1;
-  // Without XRender the picture is scaled here into this image.
+  // Without XRender (or at a scale past its exact transforms) the picture is
+  // scaled here into this image.
   XImage *big = nullptr;
   int big_scale = 0;
 
@@ -84,13 +81,14 @@ struct Scaled {
   bool wm = false;             // a window manager says it is there
   bool wm_fullscreen = false;  // and that it does fullscreen
   bool wm_frames = false;      // and that it tells its frame's extents
-  bool fullscreen = false;     // as last asked for (or as the manager says)
-  Clock::time_point asked{};
+  bool fullscreen = false;     // as the manager shows it, or as made here
   Box before{0, 0, 0, 0};  // the window before fullscreen, where we place it
   unsigned held_key = 0;   // the fullscreen key while it is down
 
   // The pointer, as the library's own event loop keeps it.
   int buttons = 0, saved_x = 0, saved_y = 0, warp_now = 0, was_warped = 0;
+  int rest_x = 0, rest_y = 0;  // mickey-mode movement short of a picture pixel
+  bool pointer_in = false;     // the pointer has come into the window, not left
 };
 Scaled st;
 
@@ -99,14 +97,35 @@ Window root() { return RootWindow(_xwin.display, _xwin.screen); }
 
 // ---- What the desktop says -------------------------------------------------
 
+// What the desktop says may be stale (a window it names gone, a list shorter
+// than another says), and Xlib's default error handler ends the program on
+// the first error: asking runs with a handler that only notes it.
+bool x_error_seen = false;
+int note_x_error(Display *, XErrorEvent *) {
+  x_error_seen = true;
+  return 0;
+}
+
+// Runs `ask`; false when the server answered any of it with an error.
+template <typename Ask>
+bool without_x_errors(Ask ask) {
+  XSync(dpy(), False);
+  x_error_seen = false;
+  const XErrorHandler before = XSetErrorHandler(note_x_error);
+  ask();
+  XSync(dpy(), False);
+  XSetErrorHandler(before);
+  return !x_error_seen;
+}
+
 // Up to n 32-bit items of a property of the given type; the count read.
-int read_longs(Window w, Atom property, Atom type, long *out, int n, long offset = 0) {
+int read_longs(Window w, Atom property, Atom type, long *out, int n) {
   Atom actual = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char *data = nullptr;
-  if (XGetWindowProperty(dpy(), w, property, offset, n, False, type, &actual, &format, &count,
-                         &after, &data) != Success)
+  if (XGetWindowProperty(dpy(), w, property, 0, n, False, type, &actual, &format, &count, &after,
+                         &data) != Success)
     return 0;
   int got = 0;
   if (data && actual == type && format == 32) {
@@ -115,6 +134,32 @@ int read_longs(Window w, Atom property, Atom type, long *out, int n, long offset
   }
   if (data) XFree(data);
   return got;
+}
+
+// A window manager is there while the root names a check window that
+// exists and names itself; a manager that has gone may leave the root's
+// word behind.
+bool manager_present() {
+  long check = 0, self = 0;
+  const bool answered = without_x_errors([&] {
+    if (read_longs(root(), st.atom.net_wm_check, XA_WINDOW, &check, 1) == 1 && check != 0)
+      read_longs(static_cast<Window>(check), st.atom.net_wm_check, XA_WINDOW, &self, 1);
+  });
+  return answered && check != 0 && self == check;
+}
+
+// Whether a window manager is there and what it does.
+void learn_manager() {
+  st.wm = manager_present();
+  st.wm_fullscreen = st.wm_frames = false;
+  if (!st.wm) return;
+  constexpr int MAX_SUPPORTED = 512;
+  static long supported[MAX_SUPPORTED];
+  const int n = read_longs(root(), st.atom.net_supported, XA_ATOM, supported, MAX_SUPPORTED);
+  for (int i = 0; i < n; i++) {
+    if (static_cast<Atom>(supported[i]) == st.atom.net_wm_state_fullscreen) st.wm_fullscreen = true;
+    if (static_cast<Atom>(supported[i]) == st.atom.net_frame_extents) st.wm_frames = true;
+  }
 }
 
 void learn_desktop() {
@@ -127,18 +172,7 @@ void learn_desktop() {
   a.net_frame_extents = XInternAtom(dpy(), "_NET_FRAME_EXTENTS", False);
   a.net_wm_state = XInternAtom(dpy(), "_NET_WM_STATE", False);
   a.net_wm_state_fullscreen = XInternAtom(dpy(), "_NET_WM_STATE_FULLSCREEN", False);
-
-  long check = 0;
-  st.wm = read_longs(root(), a.net_wm_check, XA_WINDOW, &check, 1) == 1 && check != 0;
-  st.wm_fullscreen = st.wm_frames = false;
-  if (!st.wm) return;
-  constexpr int MAX_SUPPORTED = 512;
-  static long supported[MAX_SUPPORTED];
-  const int n = read_longs(root(), a.net_supported, XA_ATOM, supported, MAX_SUPPORTED);
-  for (int i = 0; i < n; i++) {
-    if (static_cast<Atom>(supported[i]) == a.net_wm_state_fullscreen) st.wm_fullscreen = true;
-    if (static_cast<Atom>(supported[i]) == a.net_frame_extents) st.wm_frames = true;
-  }
+  learn_manager();
 }
 
 // The managed window's own rectangle on the root (frame not included).
@@ -177,12 +211,22 @@ Box monitor_of(const Box &win) {
 }
 
 // The part of the screen the window manager leaves to windows, if it says.
+// Its list may be shorter than the desktops (a manager that keeps one area,
+// one left by an earlier manager, a desktop being added): then none.
 bool work_area(Box *area) {
   if (!st.wm) return false;
+  constexpr int MAX_DESKTOPS = 64;
+  static long areas[4 * MAX_DESKTOPS];
   long desktop = 0;
-  read_longs(root(), st.atom.net_current_desktop, XA_CARDINAL, &desktop, 1);
-  long v[4];
-  if (read_longs(root(), st.atom.net_workarea, XA_CARDINAL, v, 4, 4 * desktop) != 4) return false;
+  int got = 0;
+  const bool answered = without_x_errors([&] {
+    read_longs(root(), st.atom.net_current_desktop, XA_CARDINAL, &desktop, 1);
+    if (desktop >= 0 && desktop < MAX_DESKTOPS)
+      got = read_longs(root(), st.atom.net_workarea, XA_CARDINAL, areas,
+                       4 * (static_cast<int>(desktop) + 1));
+  });
+  if (!answered || got < 4 * (desktop + 1)) return false;
+  const long *v = areas + 4 * desktop;
   *area = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
            static_cast<int>(v[3])};
   return area->w > 0 && area->h > 0;
@@ -236,14 +280,16 @@ void scale_into_big(int sx, int sy, const Box &b) {
   const XImage *from = _xwin.ximage;
   XImage *to = st.big;
   const int s = st.at.scale, bpp = from->bits_per_pixel / 8;
-  const size_t row_bytes = static_cast<size_t>(b.w * s * bpp);
+  const size_t row_bytes = static_cast<size_t>(b.w) * static_cast<size_t>(s * bpp);
+  const size_t line = static_cast<size_t>(to->bytes_per_line);
   for (int row = 0; row < b.h; row++) {
-    const char *in = from->data + (sy + row) * from->bytes_per_line + sx * bpp;
-    char *first = to->data + (b.y + row) * s * to->bytes_per_line + b.x * s * bpp;
+    const char *in = from->data + block_start(sx, sy + row, 1, from->bytes_per_line, bpp);
+    char *first = to->data + block_start(b.x, b.y + row, s, to->bytes_per_line, bpp);
     char *out = first;
     for (int i = 0; i < b.w; i++, in += bpp)
       for (int k = 0; k < s; k++, out += bpp) std::memcpy(out, in, static_cast<size_t>(bpp));
-    for (int k = 1; k < s; k++) std::memcpy(first + k * to->bytes_per_line, first, row_bytes);
+    for (int k = 1; k < s; k++)
+      std::memcpy(first + static_cast<size_t>(k) * line, first, row_bytes);
   }
 }
 
@@ -257,7 +303,7 @@ void show_picture(int x, int y, int w, int h) {
   const int s = st.at.scale, dx = st.at.x + b.x * s, dy = st.at.y + b.y * s;
   if (s == 1) {
     put_image(_xwin.window, sx, sy, dx, dy, b.w, b.h);
-  } else if (st.render) {
+  } else if (st.render && st.from_scale == s) {
     put_image(st.copy, sx, sy, b.x, b.y, b.w, b.h);
     XRenderComposite(dpy(), PictOpSrc, st.from, None, st.to, b.x * s, b.y * s, 0, 0, dx, dy,
                      static_cast<unsigned>(b.w * s), static_cast<unsigned>(b.h * s));
@@ -281,19 +327,24 @@ void paint_border() {
                      static_cast<unsigned>(p.h));
 }
 
+// The server's transform made for scale s; false where 16.16 fixed point
+// has no exact one. Affine, to keep the server on its quick path: a
+// projective one, exact too, cost Xvfb 2.5 to 3 times as much.
+bool server_scale(int s) {
+  if (st.from_scale == s) return true;
+  FixedMap mx{}, my{};
+  if (!exact_fixed_map(s, st.pw, SAMPLE_MARGIN, &mx) ||
+      !exact_fixed_map(s, st.ph, SAMPLE_MARGIN, &my))
+    return false;
+  XTransform t = {{{mx.step, 0, mx.offset}, {0, my.step, my.offset}, {0, 0, XDoubleToFixed(1.0)}}};
+  XRenderSetPictureTransform(dpy(), st.from, &t);
+  st.from_scale = s;
+  return true;
+}
+
 // Made ready for a new scale: the transform, or the image scaled into.
 bool prepare_scale(int s) {
-  if (s == 1) return true;
-  if (st.render) {
-    if (st.from_scale != s) {
-      XTransform t = {{{XDoubleToFixed(1.0 / s), 0, 0},
-                       {0, XDoubleToFixed(1.0 / s), 0},
-                       {0, 0, XDoubleToFixed(1.0)}}};
-      XRenderSetPictureTransform(dpy(), st.from, &t);
-      st.from_scale = s;
-    }
-    return true;
-  }
+  if (s == 1 || (st.render && server_scale(s))) return true;
   if (st.big_scale == s) return true;
   if (st.big) XDestroyImage(st.big);
   st.big = nullptr;
@@ -315,6 +366,8 @@ bool prepare_scale(int s) {
   return true;
 }
 
+void pointer_to(int x, int y);
+
 // The window has a new size: the drawing window follows it, the picture
 // takes the largest whole scale that fits, centred, and is drawn anew.
 void follow_size(int w, int h) {
@@ -332,29 +385,41 @@ void follow_size(int w, int h) {
     st.at = {1, (w - st.pw) / 2, (h - st.ph) / 2};
   paint_border();
   show_picture(0, 0, st.pw, st.ph);
+  // A pointer that has not moved now stands over another picture pixel.
+  // (Only one seen in the window: a server with no pointer to show, as a
+  // compositor's with no seat, answers with a place nobody pointed at.)
+  Window over_root, over_child;
+  int rx, ry, x, y;
+  unsigned mask;
+  if (!_xwin.mouse_warped && st.pointer_in &&
+      XQueryPointer(dpy(), _xwin.window, &over_root, &over_child, &rx, &ry, &x, &y, &mask))
+    pointer_to(x, y);
 }
 
 // ---- Fullscreen ------------------------------------------------------------
 
 void toggle_fullscreen() {
-  st.fullscreen = !st.fullscreen;
-  st.asked = Clock::now();
+  // The manager may have gone, or come, since the last toggle.
+  learn_manager();
   if (st.wm && st.wm_fullscreen) {
     // The window manager's own fullscreen state: borderless, over panels,
-    // and it brings the window back to its size and place.
+    // and it brings the window back to its size and place. Asked to toggle
+    // its state, not to set ours: a request it ignored, or one still on its
+    // way, leaves the two never out of step.
     XEvent e;
     std::memset(&e, 0, sizeof e);
     e.xclient.type = ClientMessage;
     e.xclient.window = _xwin.wm_window;
     e.xclient.message_type = st.atom.net_wm_state;
     e.xclient.format = 32;
-    e.xclient.data.l[0] = st.fullscreen ? 1 : 0;  // add, remove
+    e.xclient.data.l[0] = 2;  // toggle
     e.xclient.data.l[1] = static_cast<long>(st.atom.net_wm_state_fullscreen);
     e.xclient.data.l[3] = 1;  // asked by an application
     XSendEvent(dpy(), root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     return;
   }
   // Nobody manages the window: it covers its monitor itself, and goes back.
+  st.fullscreen = !st.fullscreen;
   if (st.fullscreen) {
     st.before = window_on_root();
     const Box m = monitor_of(st.before);
@@ -362,6 +427,12 @@ void toggle_fullscreen() {
                       static_cast<unsigned>(m.h));
     XRaiseWindow(dpy(), _xwin.wm_window);
   } else {
+    // A window that a manager now gone made fullscreen has no place of its
+    // own to go back to: the picture's size at its scale, where it is.
+    if (st.before.w <= 0 || st.before.h <= 0) {
+      const Box now = window_on_root();
+      st.before = {now.x, now.y, st.pw * st.at.scale, st.ph * st.at.scale};
+    }
     XMoveResizeWindow(dpy(), _xwin.wm_window, st.before.x, st.before.y,
                       static_cast<unsigned>(st.before.w), static_cast<unsigned>(st.before.h));
   }
@@ -371,9 +442,11 @@ void toggle_fullscreen() {
 // never reach the game: true when the event was one of theirs.
 bool take_fullscreen_key(XKeyEvent &e) {
   if (e.type == KeyRelease) {
-    if (e.keycode != st.held_key) return false;
-    st.held_key = 0;
-    return true;
+    // Every release reaches the game: a key it saw go down before the
+    // toggle (Enter, then Alt) must come up there, and a spare one is
+    // harmless.
+    if (e.keycode == st.held_key) st.held_key = 0;
+    return false;
   }
   if (e.keycode == st.held_key) return true;  // held down: the key repeats
   const KeySym sym = XLookupKeysym(&e, 0);
@@ -419,6 +492,8 @@ void on_button(const XButtonEvent &e) {
   }
   // A press on the black border is outside every button: it is no click.
   if (!shows_picture(e.x, e.y, st.at, st.pw, st.ph)) return;
+  // The press's own place: the picture may have moved under a still pointer.
+  if (!_xwin.mouse_warped) pointer_to(e.x, e.y);
   int dz = 0, dw = 0;
   if (e.button == Button4) dz = 1;
   if (e.button == Button5) dz = -1;
@@ -441,8 +516,8 @@ void on_motion(const XMotionEvent &e) {
   }
   // Mickey mode: the pointer is held at the window's centre and only its
   // movements count, in picture pixels.
-  dx /= st.at.scale;
-  dy /= st.at.scale;
+  dx = picture_steps(dx, st.at.scale, &st.rest_x);
+  dy = picture_steps(dy, st.at.scale, &st.rest_y);
   if ((dx != 0 || dy != 0) && _xwin_mouse_interrupt) {
     if (st.warp_now++ & 4) {
       st.saved_x = st.ww / 2;
@@ -466,6 +541,8 @@ void on_event(XEvent &e) {
       _xwin_keyboard_focus_handler(&e.xfocus);
       break;
     case FocusOut:
+      // The fullscreen key may come up in another window.
+      st.held_key = 0;
       _switch_out();
       _xwin_keyboard_focus_handler(&e.xfocus);
       break;
@@ -474,9 +551,11 @@ void on_event(XEvent &e) {
       on_button(e.xbutton);
       break;
     case MotionNotify:
+      st.pointer_in = true;
       on_motion(e.xmotion);
       break;
     case EnterNotify:
+      st.pointer_in = true;
       _mouse_on = TRUE;
       _xwin_mouse_enter_notify();
       st.saved_x = e.xcrossing.x;
@@ -488,6 +567,7 @@ void on_event(XEvent &e) {
         (*_xwin_mouse_interrupt)(0, 0, 0, 0, st.buttons);
       break;
     case LeaveNotify:
+      st.pointer_in = false;
       _mouse_on = FALSE;
       if (_xwin_mouse_interrupt) (*_xwin_mouse_interrupt)(0, 0, 0, 0, st.buttons);
       _xwin_mouse_leave_notify();
@@ -504,10 +584,9 @@ void on_event(XEvent &e) {
         follow_size(e.xconfigure.width, e.xconfigure.height);
       break;
     case PropertyNotify:
-      // The window manager may change the state itself (its own key, a
-      // menu); the next F11 then starts from what it shows.
-      if (e.xproperty.window == _xwin.wm_window && e.xproperty.atom == st.atom.net_wm_state &&
-          Clock::now() - st.asked > WM_SETTLE)
+      // What the window manager shows (after its own key or menu too): the
+      // game's own toggle starts from it should the manager go.
+      if (e.xproperty.window == _xwin.wm_window && e.xproperty.atom == st.atom.net_wm_state)
         st.fullscreen = wm_shows_fullscreen();
       break;
     case MappingNotify:

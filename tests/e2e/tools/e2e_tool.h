@@ -83,7 +83,8 @@ int cmd_held_signals(int argc, char **argv);
 // everywhere else; OUT.ppm gets the picture at 1x (for x-shot). x-send WINDOW
 // EVENT...: sends the window, with XSendEvent (all that a headless Wayland
 // compositor's X server takes), one after the other: keys pressed and
-// released ("F11", "alt+Return", "F10@300" held 300 ms), clicks at window
+// released ("F11", "alt+Return", "F10@300" held 300 ms) or only pressed or
+// only released ("press:Return", "release:Return"), clicks at window
 // points ("click:X,Y") and focus changes ("focus-out", "focus-in").
 // x-capture WINDOW OUT.ppm: all of the window's picture, through its own
 // pixmap (Composite), also where the window reaches past the screen's edge.
@@ -95,3 +96,8 @@ int cmd_x_capture(int argc, char **argv);
 // the tool ends by SIGALRM when the server has not answered in 10 s.
 int cmd_x_get(int argc, char **argv);
 int cmd_x_send(int argc, char **argv);
+// Sets a 32-bit property of the root or a window, as a window manager does.
+int cmd_x_set_prop(int argc, char **argv);
+// Prints the _NET_WM_STATE requests sent to the root for SECONDS, as a
+// window manager that ignores them would hear them.
+int cmd_x_wm_requests(int argc, char **argv);

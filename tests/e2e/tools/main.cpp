@@ -46,7 +46,10 @@ const Command commands[] = {
     {"x-unscale", cmd_x_unscale, "x-unscale WINDOW.ppm OUT.ppm SCALE X Y"},
     {"x-capture", cmd_x_capture, "x-capture WINDOW OUT.ppm"},
     {"x-get", cmd_x_get, "x-get WINDOW OUT.ppm"},
-    {"x-send", cmd_x_send, "x-send WINDOW ([alt+]KEYSYM[@MS] | click:X,Y | focus-out | focus-in)..."},
+    {"x-send", cmd_x_send,
+     "x-send WINDOW ([press:|release:][alt+]KEYSYM[@MS] | click:X,Y | focus-out | focus-in)..."},
+    {"x-set-prop", cmd_x_set_prop, "x-set-prop root|WINDOW NAME WINDOW|CARDINAL|ATOM VALUE..."},
+    {"x-wm-requests", cmd_x_wm_requests, "x-wm-requests SECONDS"},
 };
 
 void usage() {

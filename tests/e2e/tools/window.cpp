@@ -277,8 +277,11 @@ int cmd_x_send(int argc, char **argv) {
       if (!send(ev, ButtonReleaseMask)) rc = 1;
       continue;
     }
-    // A key: [alt+]KEYSYM[@MS], pressed and released (after MS ms).
-    std::string name = what;
+    // A key: [alt+]KEYSYM[@MS], pressed and released (after MS ms), or
+    // only pressed or only released (press:..., release:...).
+    const bool press_only = what.rfind("press:", 0) == 0;
+    const bool release_only = what.rfind("release:", 0) == 0;
+    std::string name = what.substr(press_only ? 6 : release_only ? 8 : 0);
     int hold_ms = 0;
     const size_t at = name.find('@');
     if (at != std::string::npos) {
@@ -301,10 +304,10 @@ int cmd_x_send(int argc, char **argv) {
     ev.xkey.keycode = code;
     ev.xkey.state = alt ? Mod1Mask : 0;
     ev.xkey.type = KeyPress;
-    if (!send(ev, KeyPressMask)) rc = 1;
+    if (!release_only && !send(ev, KeyPressMask)) rc = 1;
     if (hold_ms > 0) usleep(static_cast<useconds_t>(hold_ms) * 1000);
     ev.xkey.type = KeyRelease;
-    if (!send(ev, KeyReleaseMask)) rc = 1;
+    if (!press_only && !send(ev, KeyReleaseMask)) rc = 1;
   }
   XCloseDisplay(d);
   return rc;
