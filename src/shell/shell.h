@@ -143,3 +143,10 @@ void forget_focus_loss();
 // X11 window.
 void fit_window();
 void unfit_window();
+// For a game pass, which answers the keys sooner than the library's thread
+// would let it: read_window_input takes the window's events that have
+// arrived (key[] is then up to date before the ticks run), send_frame sends
+// a presented frame to the display at once. Both do nothing where there is
+// no X11 window.
+void read_window_input();
+void send_frame();
