@@ -8,7 +8,9 @@
  *          stands in the middle).
  *   steer  Right and Left in turn; the answer is the first frame in which
  *          the ship's leftmost pixel has moved. The ship's momentum holds
- *          it 2 or 3 ticks before a whole pixel, by design.
+ *          it 2 or 3 ticks before a whole pixel, by design. Space is held
+ *          meanwhile: the rocks above are shot before they reach the ship,
+ *          which would otherwise end the game within seconds.
  *
  * Usage: latency_probe WINDOW fire|steer PRESSES [SEED]
  *   WINDOW  the game's top-level window (xdotool search --name ...), which
@@ -221,6 +223,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   damage = XDamageCreate(dpy, drawing, XDamageReportNonEmpty);
+  if (!fire) key(XK_space, 1);
   for (int i = 0; i < presses; i++) {
     /* A bullet flies about 0.7 s; the ship stops within a few ticks. The
      * random part puts the press anywhere within a tick. */
@@ -232,6 +235,7 @@ int main(int argc, char **argv) {
       printf("%.2f\n", ms);
     fflush(stdout);
   }
+  if (!fire) key(XK_space, 0);
   XDamageDestroy(dpy, damage);
   XCloseDisplay(dpy);
   return 0;

@@ -10,7 +10,8 @@
 #   GAME        the skarn executable to measure
 #   RUN_DIR     the folder holding its three generated data files
 #   PROBE       the skarn_latency_probe executable
-#   PRESSES     presses of each kind (default 60), ROUND_PRESSES (20) a game
+#   PRESSES     presses of each kind (default 60), ROUND_PRESSES (10) a game:
+#               a ship that stands still lives about 20 s
 #   OTHER_GAME  another build to compare with (an older one, say): the two
 #               take turns game by game, so a busy machine blurs them alike
 # Needs DISPLAY, an X server without a window manager (bench/run.sh gives it
@@ -26,7 +27,7 @@ run_dir=$(cd "${2:?$usage}" && pwd)
 probe=$(realpath "${3:?$usage}")
 presses=${4:-60}
 other=${5:+$(realpath "$5")}
-per_game=${ROUND_PRESSES:-20}
+per_game=${ROUND_PRESSES:-10}
 # The targets: the answer to fire on the screen within this many ms on
 # average, and for 99 presses in 100.
 mean_limit=10
