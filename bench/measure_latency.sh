@@ -14,6 +14,7 @@
 #               a ship that stands still lives about 20 s
 #   OTHER_GAME  another build to compare with (an older one, say): the two
 #               take turns game by game, so a busy machine blurs them alike
+# With LATENCY_FULLSCREEN set, each game is played fullscreen (F11).
 # Needs DISPLAY, an X server without a window manager (bench/run.sh gives it
 # a private 1024x768 Xvfb), and xdotool. With SKARN_FIGURES naming a file,
 # the rows are also appended to it, tab-separated. It stops only the games
@@ -70,14 +71,19 @@ round() {
   fi
   xt_focus "$win"
   sleep 1.5
-  xt_click "$win" 215 102  # Play Game
+  if [ -n "${LATENCY_FULLSCREEN:-}" ]; then
+    xt_tap_key F11
+    sleep 1
+  fi
+  bench_place_picture "$win"
+  bench_click "$win" 215 102  # Play Game
   sleep 1.5
   local kind n
   for kind in fire steer; do
     n=$fire_n
     [ "$kind" = steer ] && n=$steer_n
     [ "$n" -gt 0 ] || continue
-    xt_click "$win" 170 155  # Start Game
+    bench_click "$win" 170 155  # Start Game
     sleep 1
     "$probe" "$win" "$kind" "$n" "$RANDOM" >>"$out.$kind"
     xt_hold_key Escape

@@ -41,16 +41,7 @@ game_path=$(bench_quiet_path)
 hz=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# Where the picture shows in the window: the largest whole scale, centred.
-scale=1 pic_x=0 pic_y=0
-place_picture() {
-  local w h
-  read -r w h < <(timeout 5 xwininfo -id "$win" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }')
-  scale=$((w / 640 < h / 480 ? w / 640 : h / 480))
-  [ "$scale" -ge 1 ] || scale=1
-  pic_x=$(((w - 640 * scale) / 2))
-  pic_y=$(((h - 480 * scale) / 2))
-}
+place_picture() { bench_place_picture "$win"; }
 wait_size() {
   for _ in $(seq 1 50); do
     [ "$(timeout 5 xwininfo -id "$win" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w "x" h }')" = "$1" ] && break
@@ -59,7 +50,7 @@ wait_size() {
   sleep 0.5
   place_picture
 }
-click() { xt_click "$win" $((pic_x + $1 * scale + scale / 2)) $((pic_y + $2 * scale + scale / 2)); }
+click() { bench_click "$win" "$1" "$2"; }
 
 # One sample of a game started from the menu, fire and thrust held; the
 # game is then quit back to the menu. Appends "game xserver" to file $1.
