@@ -120,7 +120,7 @@ done
 
 echo "From a key press to the first frame showing the answer, ms ($presses presses each, $per_game a game)"
 echo "  load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-row "latency floor: next tick + frame" "5 mean, 10 max" "-" "(0-10 ms to the tick, <1 ms to draw)"
+row "latency floor: next tick + frame" "5 mean, 10 max" - "(0-10 ms to the tick, <1 ms to draw)"
 # PASS when figure $1 is a number at most $2.
 mark() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m ~ /^[0-9.]+$/ && m + 0 <= t) }' && echo PASS || echo FAIL; }
 
@@ -134,10 +134,12 @@ for b in "${!builds[@]}"; do
       row "$what, mean" "$mean ms" "<= $mean_limit ms" "$(mark "$mean" $mean_limit)"
       row "$what, p99" "$p99 ms" "<= $p99_limit ms" "$(mark "$p99" $p99_limit)"
     else
-      row "$what, mean" "$mean ms" "" "-"
-      row "$what, p99" "$p99 ms" "" "-"
+      row "$what, mean" "$mean ms" - -
+      row "$what, p99" "$p99 ms" - -
     fi
-    row "$what, median / p90 / max" "$median / $p90 / $max" "" "$answered answered, $missed missed"
+    # A target of "-", never "": bench/run.sh's table reads tab-separated
+    # fields, and two tabs in a row would run together.
+    row "$what, median / p90 / max" "$median / $p90 / $max" - "$answered answered, $missed missed"
   done
 done
 exit 0
