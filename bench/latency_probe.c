@@ -21,8 +21,8 @@
  * meanwhile. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <poll.h>
@@ -128,8 +128,7 @@ static void forget_changes(void) {
   XDamageSubtract(dpy, damage, None, None);
   XSync(dpy, False);
   XEvent e;
-  while (XCheckTypedEvent(dpy, damage_event + XDamageNotify, &e)) {
-  }
+  while (XCheckTypedEvent(dpy, damage_event + XDamageNotify, &e)) {}
 }
 
 static void key(KeySym sym, int down) {

@@ -240,7 +240,8 @@ TEST_F(LoopTest, APassWhoseTicksSawAControlChangeDrawsDespiteTheCap) {
     ASSERT_EQ(game_pass(), -1) << c.what;
     const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - drawn);
     key[c.k] = 0;
-    const int shown = SCREEN_W * SCREEN_H - count_colour(screen, 0, 0, SCREEN_W - 1, SCREEN_H - 1, 0);
+    const int shown =
+        SCREEN_W * SCREEN_H - count_colour(screen, 0, 0, SCREEN_W - 1, SCREEN_H - 1, 0);
     if (c.expect_drawn) {
       EXPECT_GT(shown, 0) << c.what << ": the answer waited for the refresh";
     } else if (apart.count() < 14) {
