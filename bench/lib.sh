@@ -25,6 +25,25 @@ bench_game_folder() {
 # the process $1 lives; prints nothing when it does not.
 bench_game_window() { xt_wait_window Skarnovellarium 20 "$1" || true; }
 
+# Where the picture shows in window $1: the largest whole scale, centred.
+# Sets BENCH_SCALE, BENCH_PIC_X and BENCH_PIC_Y for bench_click.
+BENCH_SCALE=1 BENCH_PIC_X=0 BENCH_PIC_Y=0
+bench_place_picture() {
+  local w h
+  read -r w h < <(timeout 5 xwininfo -id "$1" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }')
+  BENCH_SCALE=$((w / 640 < h / 480 ? w / 640 : h / 480))
+  [ "$BENCH_SCALE" -ge 1 ] || BENCH_SCALE=1
+  BENCH_PIC_X=$(((w - 640 * BENCH_SCALE) / 2))
+  BENCH_PIC_Y=$(((h - 480 * BENCH_SCALE) / 2))
+}
+
+# A click at picture point $2 $3 in window $1, where bench_place_picture
+# last found the picture.
+bench_click() {
+  local s=$BENCH_SCALE
+  xt_click "$1" $((BENCH_PIC_X + $2 * s + s / 2)) $((BENCH_PIC_Y + $3 * s + s / 2))
+}
+
 # Ends the game $1 (window $2) from the title the ordinary way: Esc, held
 # long enough to be seen, until the process is gone (bounded: about 30 s).
 bench_leave_title() {
@@ -36,17 +55,9 @@ bench_leave_title() {
 }
 
 # The scaled measures (measure_scaled*.sh): where the picture shows in the
-# game's window $win, the largest whole scale, centred; waiting for the
-# window to be WxH; a click at game coordinates.
-scale=1 pic_x=0 pic_y=0
-place_picture() {
-  local w h
-  read -r w h < <(timeout 5 xwininfo -id "$win" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }')
-  scale=$((w / 640 < h / 480 ? w / 640 : h / 480))
-  [ "$scale" -ge 1 ] || scale=1
-  pic_x=$(((w - 640 * scale) / 2))
-  pic_y=$(((h - 480 * scale) / 2))
-}
+# game's window $win, waiting for the window to be WxH, a click at game
+# coordinates.
+place_picture() { bench_place_picture "$win"; }
 wait_size() {
   for _ in $(seq 1 50); do
     [ "$(timeout 5 xwininfo -id "$win" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w "x" h }')" = "$1" ] && break
@@ -55,4 +66,4 @@ wait_size() {
   sleep 0.5
   place_picture
 }
-click() { xt_click "$win" $((pic_x + $1 * scale + scale / 2)) $((pic_y + $2 * scale + scale / 2)); }
+click() { bench_click "$win" "$1" "$2"; }

@@ -8,7 +8,10 @@
 # an X server of that size; with WINDOWS_EXE naming the Windows game,
 # bench/measure_scaled_windows.sh the same under Wine), bench/music_under_load.sh (the theme captured
 # beside two CPU-bound processes, MUSIC_SECONDS long, 600 by default) and
-# bench/startup_modules.sh (the first title frame with real modules), prints
+# bench/startup_modules.sh (the first title frame with real modules) and
+# bench/measure_latency.sh (a key press to the first frame that answers it,
+# LATENCY_PRESSES of fire and of steering, 60 by default; with
+# LATENCY_COMPARE naming another build's skarn, that build beside it), prints
 # every figure beside its target with a PASS or FAIL mark, and stops the X
 # server it started.
 #
@@ -28,15 +31,17 @@ for tool in cmake Xvfb xdotool; do
   command -v "$tool" >/dev/null || missing="$missing $tool"
 done
 [ -f /usr/include/benchmark/benchmark.h ] || missing="$missing libbenchmark-dev"
+[ -f /usr/include/X11/extensions/Xdamage.h ] || missing="$missing libxdamage-dev"
+[ -f /usr/include/X11/extensions/XTest.h ] || missing="$missing libxtst-dev"
 if [ -n "$missing" ]; then
-  echo "bench/run.sh: missing:$missing (Debian: apt-get install cmake xvfb xdotool libbenchmark-dev)" >&2
+  echo "bench/run.sh: missing:$missing (Debian: apt-get install cmake xvfb xdotool libbenchmark-dev libxdamage-dev libxtst-dev)" >&2
   exit 2
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
 fi
-cmake --build "$build" -j "$jobs" --target skarn skarn_data skarn_bench skarn_e2e_tool >"$build/bench-build.log" 2>&1 ||
+cmake --build "$build" -j "$jobs" --target skarn skarn_data skarn_bench skarn_e2e_tool skarn_latency_probe >"$build/bench-build.log" 2>&1 ||
   { tail -30 "$build/bench-build.log"; echo "bench/run.sh: build failed" >&2; exit 2; }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/skarn-bench.XXXXXX")
@@ -80,6 +85,11 @@ if [ -n "${WINDOWS_EXE:-}" ]; then
   echo "== the Windows game under Wine: 1x, 2x and fullscreen (bench/measure_scaled_windows.sh) =="
   bash "$root/bench/measure_scaled_windows.sh" "$WINDOWS_EXE" "${SCALED_SECONDS:-10}" "${SCALED_ROUNDS:-2}"
 fi
+
+echo
+echo "== how soon a key is answered (bench/measure_latency.sh) =="
+bash "$root/bench/measure_latency.sh" "$build/run/skarn" "$build/run" "$build/bench/skarn_latency_probe" \
+  "${LATENCY_PRESSES:-60}" "${LATENCY_COMPARE:-}"
 
 echo
 echo "== the theme under load, start-up with real modules (bench/music_under_load.sh, bench/startup_modules.sh) =="

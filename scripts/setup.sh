@@ -41,10 +41,12 @@ player_packages=(
 # builds the two test trees (it starts a target's compilers before the
 # libraries it links with are done, where make waits, and so keeps both
 # cores busier); GoogleTest, Google Benchmark (for bench/run.sh); the
-# Composite headers the test tool captures a whole window with, and the
-# libXpm headers the icon checks read the window icon with.
+# Composite headers the test tool captures a whole window with, the libXpm
+# headers the icon checks read the window icon with, and the XDamage and
+# XTest headers of the benchmarks' latency probe.
 test_build_packages=(
   ninja-build libgtest-dev libbenchmark-dev libxcomposite-dev libxpm-dev
+  libxdamage-dev libxtst-dev
 )
 # What running the tests adds: what the end-to-end tests drive the real game
 # with (a virtual X server, xdotool, xdpyinfo, ImageMagick, sox, the ALSA

@@ -84,6 +84,9 @@ void reset_game();
 
 // One tick of the world.
 void move_etc();
+// True once after a tick read other controls than the tick before it (a
+// key or a pad button went down or up): the player waits to see the answer.
+bool take_control_change();
 
 // One frame, composed in `s` and copied to the screen.
 void draw_screen();

@@ -19,9 +19,11 @@ constexpr int QUIT_Y = 240;
 // A new frame at most once per display refresh (60 Hz): with a tick every
 // 10 ms that is a frame every second tick, an even step, and it halves what
 // the copy to the window costs the game and the X server. Every due tick
-// still runs; a frame always shows all of them. The pass that ends the game
-// is the exception: its frame is the game's last, and it is drawn whatever
-// the age of the one before.
+// still runs; a frame always shows all of them. Two passes are the
+// exception and draw whatever the age of the frame before: the one that
+// ends the game (its frame is the game's last), and one whose ticks read a
+// control going down or up, so the player sees the answer to a press at
+// once rather than a tick later.
 using FrameClock = std::chrono::steady_clock;
 constexpr long TICK_WAIT_NS = 20000000;  // two ticks
 constexpr FrameClock::duration FRAME_PERIOD = std::chrono::microseconds(1000000 / 60);
@@ -46,10 +48,12 @@ int wait_for_key() {
   return readkey();
 }
 
-// The frame's age counts from when its drawing began.
+// The frame's age counts from when its drawing began. It goes to the
+// display at once, not on the library thread's next turn.
 void draw_frame_now() {
   last_frame = FrameClock::now();
   draw_screen();
+  send_frame();
 }
 
 void draw_pause_texts() {
@@ -119,9 +123,13 @@ int game_pass() {
   // drawing and presenting it again only cost the game and the X server a
   // core, so the pass waits for the timer instead.
   wait_for_tick();
+  // The keys that arrived while the pass waited count in this tick, not
+  // only once the library's thread has read them (up to 10 ms later).
+  read_window_input();
   poll_keys();
   poll_pad();
   run_due_ticks();
+  const bool answer_now = take_control_change();
   if (game_is_over()) {
     // The name box opens over the frame that shows how the game ended, the
     // health at 0 or below, not over the one before the last ticks.
@@ -144,8 +152,10 @@ int game_pass() {
     drop_due_ticks();
   }
   // The last frame of a game (also one a loaded game with no health left
-  // ends) is drawn whatever the age of the one before.
-  if (game_is_over() || FrameClock::now() - last_frame >= FRAME_PERIOD) draw_frame_now();
+  // ends) and the answer to a control are drawn whatever the age of the
+  // one before.
+  if (game_is_over() || answer_now || FrameClock::now() - last_frame >= FRAME_PERIOD)
+    draw_frame_now();
   return -1;
 }
 

@@ -52,6 +52,15 @@ Controls read_controls() {
   return c;
 }
 
+bool operator!=(const Controls &a, const Controls &b) {
+  return a.left != b.left || a.right != b.right || a.thrust != b.thrust || a.fire != b.fire;
+}
+
+// What the last tick read, and whether a tick since the loop last asked read
+// something else: a key or pad button went down or up.
+Controls last_controls{};
+bool controls_changed = false;
+
 // A loaded saved game may hold any 32-bit score or health; the sums stop at
 // the ends of the range instead of overflowing (a score never goes down).
 int32_t add_capped(int32_t v, int32_t d) {
@@ -213,6 +222,10 @@ void move_rocks() {
 
 void move_etc() {
   const Controls c = read_controls();
+  if (c != last_controls) {
+    last_controls = c;
+    controls_changed = true;
+  }
   steer(c);
   move_ship();
   thrust(c);
@@ -223,4 +236,10 @@ void move_etc() {
   // the previous bullet ends.
   fire(c);
   move_rocks();
+}
+
+bool take_control_change() {
+  const bool changed = controls_changed;
+  controls_changed = false;
+  return changed;
 }

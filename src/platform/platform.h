@@ -26,6 +26,14 @@ void name_the_window();
 // Windows: src/platform/windows/window.cpp).
 void fit_window();
 void unfit_window();
+// For a game pass, which answers the keys sooner than the library's thread
+// would let it: read_window_input takes the window's events that have
+// arrived (key[] is then up to date before the ticks run), send_frame sends
+// a presented frame to the display at once. On Windows the library's input
+// thread sets key[] as each key arrives and the window is updated as the
+// frame is drawn, so both are empty there.
+void read_window_input();
+void send_frame();
 
 // ---- The pad ----------------------------------------------------------------
 // The first joystick, a pad that may be plugged in and pulled out at any

@@ -212,6 +212,46 @@ TEST_F(LoopTest, ThePassThatEndsTheGameDrawsItsFrameHoweverSoonAfterTheLast) {
   }
 }
 
+TEST_F(LoopTest, APassWhoseTicksSawAControlChangeDrawsDespiteTheCap) {
+  // The first pass draws (the frame before is old) and its tick reads the
+  // controls before; the screen is then cleared, and the next pass at once
+  // after it either draws again (a frame shows everywhere) or leaves it.
+  struct Case {
+    const char *what;
+    int k;
+    bool before, after, expect_drawn;
+  } cases[] = {
+      {"Space goes down", KEY_SPACE, false, true, true},
+      {"Space goes up", KEY_SPACE, true, false, true},
+      {"Right goes down", KEY_RIGHT, false, true, true},
+      {"Space held", KEY_SPACE, true, true, false},
+      {"nothing held", KEY_SPACE, false, false, false},
+      {"A, no control, goes down", KEY_A, false, true, false},
+  };
+  for (const Case &c : cases) {
+    key[c.k] = c.before;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    game_time = 1;
+    ASSERT_EQ(game_pass(), -1) << c.what;
+    const Clock::time_point drawn = Clock::now();
+    clear_bitmap(screen);
+    key[c.k] = c.after;
+    game_time = 1;
+    ASSERT_EQ(game_pass(), -1) << c.what;
+    const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - drawn);
+    key[c.k] = 0;
+    const int shown =
+        SCREEN_W * SCREEN_H - count_colour(screen, 0, 0, SCREEN_W - 1, SCREEN_H - 1, 0);
+    if (c.expect_drawn) {
+      EXPECT_GT(shown, 0) << c.what << ": the answer waited for the refresh";
+    } else if (apart.count() < 14) {
+      // Only a pass within the refresh period shows the cap (a busy
+      // machine may have held the test up longer).
+      EXPECT_EQ(shown, 0) << c.what << ": drawn " << apart.count() << " ms after the last frame";
+    }
+  }
+}
+
 TEST_F(LoopTest, APassWithNoTickDueWaitsForTheNextTickAndRunsIt) {
   // Drawing again with nothing due would only show the same frame once more.
   star[0] = Star{0, 100, 50};

@@ -442,3 +442,40 @@ TEST_F(TickTest, ScoreAndHealthStopAtTheEndsOfTheRange) {
   EXPECT_EQ(player.score, 2147483647);
   EXPECT_EQ(player.health, -2147483647 - 1);
 }
+
+TEST_F(TickTest, AControlGoingDownOrUpIsReportedOnceAndNothingElseIs) {
+  // What the tick before read, what this one reads; a change is reported to
+  // the loop once, whatever the ticks after it read.
+  struct Case {
+    const char *what;
+    void (*set)(bool down);
+    bool before, after, expect_change;
+  } cases[] = {
+      {"Space goes down", [](bool d) { key[KEY_SPACE] = d; }, false, true, true},
+      {"Space goes up", [](bool d) { key[KEY_SPACE] = d; }, true, false, true},
+      {"Left goes down", [](bool d) { key[KEY_LEFT] = d; }, false, true, true},
+      {"Right goes up", [](bool d) { key[KEY_RIGHT] = d; }, true, false, true},
+      {"Up goes down", [](bool d) { key[KEY_UP] = d; }, false, true, true},
+      {"pad button 1 goes down",
+       [](bool d) {
+         num_joysticks = 1;
+         joy[0].button[1].b = d;
+       },
+       false, true, true},
+      {"Space held", [](bool d) { key[KEY_SPACE] = d; }, true, true, false},
+      {"nothing held", [](bool d) { key[KEY_SPACE] = d; }, false, false, false},
+      {"A, no control, goes down", [](bool d) { key[KEY_A] = d; }, false, true, false},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    c.set(c.before);
+    move_etc();
+    take_control_change();
+    c.set(c.after);
+    move_etc();
+    move_etc();  // a second tick of the same pass reads the same
+    EXPECT_EQ(take_control_change(), c.expect_change) << c.what;
+    EXPECT_FALSE(take_control_change()) << c.what << ": reported twice";
+    key[KEY_A] = 0;
+  }
+}

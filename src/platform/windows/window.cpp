@@ -356,6 +356,9 @@ void fit_window() {
   SendMessageW(window, FIT_AT_OPENING, 0, 0);
 }
 
+void read_window_input() {}
+void send_frame() {}
+
 void unfit_window() {
   if (!library_updater) return;
   keyboard_lowlevel_callback = nullptr;

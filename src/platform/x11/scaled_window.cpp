@@ -10,8 +10,9 @@
 //
 // Start-up calls fit_window once the window is open; shutdown and Error call
 // unfit_window before the library closes it. The hooks run on the library's
-// input thread and under its X lock, as its own do; everything here is
-// touched only with that lock held.
+// input thread and under its X lock, as its own do; the game's pass reads
+// the events and sends its frame under the same lock (read_window_input,
+// send_frame). Everything here is touched only with that lock held.
 #include <allegro.h>
 #include <xalleg.h>
 
@@ -600,22 +601,10 @@ void on_event(XEvent &e) {
   }
 }
 
-// The input hook: the library's event loop, with every window coordinate
-// mapped to the picture and the window's size and fullscreen keys taken here.
-void read_events() {
-  if (!dpy()) return;
-  if (_xwin.mouse_warped && (_xwin.mouse_warped++ > WARP_PASSES)) {
-    _xwin.mouse_warped = 0;
-    // The X pointer back where the library's pointer is.
-    const int s = st.at.scale;
-    const int rx = _xwin_mouse_extended_range ? _xwin.scroll_x : 0;
-    const int ry = _xwin_mouse_extended_range ? _xwin.scroll_y : 0;
-    XWarpPointer(dpy(), _xwin.window, _xwin.window, 0, 0, static_cast<unsigned>(st.ww),
-                 static_cast<unsigned>(st.wh), st.at.x + (_mouse_x - rx) * s + s / 2,
-                 st.at.y + (_mouse_y - ry) * s + s / 2);
-  }
-  XSync(dpy(), False);
-  const int queued = XEventsQueued(dpy(), QueuedAlready);
+// The events the X server has sent, `how` as XEventsQueued counts them, in
+// batches as the library's loop takes them.
+void take_events(int how) {
+  const int queued = XEventsQueued(dpy(), how);
   if (queued <= 0) return;
   static XEvent events[EVENT_BATCH + 1];
   int n = queued > EVENT_BATCH ? EVENT_BATCH : queued;
@@ -631,6 +620,24 @@ void read_events() {
       continue;
     on_event(events[i]);
   }
+}
+
+// The input hook: the library's event loop, with every window coordinate
+// mapped to the picture and the window's size and fullscreen keys taken here.
+void read_events() {
+  if (!dpy()) return;
+  if (_xwin.mouse_warped && (_xwin.mouse_warped++ > WARP_PASSES)) {
+    _xwin.mouse_warped = 0;
+    // The X pointer back where the library's pointer is.
+    const int s = st.at.scale;
+    const int rx = _xwin_mouse_extended_range ? _xwin.scroll_x : 0;
+    const int ry = _xwin_mouse_extended_range ? _xwin.scroll_y : 0;
+    XWarpPointer(dpy(), _xwin.window, _xwin.window, 0, 0, static_cast<unsigned>(st.ww),
+                 static_cast<unsigned>(st.wh), st.at.x + (_mouse_x - rx) * s + s / 2,
+                 st.at.y + (_mouse_y - ry) * s + s / 2);
+  }
+  XSync(dpy(), False);
+  take_events(QueuedAlready);
 }
 
 void set_up_render() {
@@ -757,5 +764,23 @@ void unfit_window() {
   if (st.big) XDestroyImage(st.big);
   if (st.black) XFreeGC(dpy(), st.black);
   st = Scaled{};
+  _xwin_unlock(nullptr);
+}
+
+void read_window_input() {
+  // Only what has already come over the connection: no round trip to the
+  // X server, so a pass with nothing new costs a look at the socket.
+  if (!st.hooked) return;
+  _xwin_lock(nullptr);
+  take_events(QueuedAfterReading);
+  _xwin_unlock(nullptr);
+}
+
+void send_frame() {
+  // Xlib holds requests until its buffer fills or someone flushes; the
+  // library's thread flushes on its next turn, up to 10 ms later.
+  if (!_xwin.display) return;
+  _xwin_lock(nullptr);
+  XFlush(_xwin.display);
   _xwin_unlock(nullptr);
 }
