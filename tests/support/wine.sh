@@ -20,18 +20,27 @@ shift
 export WINEPREFIX=$state/prefix HOME=$state/home WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$HOME"
+# One program at a time makes the prefix; the others wait for it.
+exec 9>"$state/lock"
+flock 9
 if [ ! -f "$WINEPREFIX/skarn-ready" ]; then
-  exec 9>"$state/lock"
-  flock 9
-  if [ ! -f "$WINEPREFIX/skarn-ready" ]; then
-    printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
-    rm -rf "$WINEPREFIX"
-    wineboot -i >"$state/wineboot.log" 2>&1
-    wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /d gdi /f >>"$state/wineboot.log" 2>&1
-    touch "$WINEPREFIX/skarn-ready"
-  fi
-  exec 9>&-
+  printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
+  rm -rf "$WINEPREFIX"
+  wineboot -i >"$state/wineboot.log" 2>&1 </dev/null
+  wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /d gdi /f >>"$state/wineboot.log" 2>&1 </dev/null
+  touch "$WINEPREFIX/skarn-ready"
 fi
+exec 9>&-
 # Starts the lasting server, or finds one already there (status 2).
-wineserver -p300 2>/dev/null || true
-exec wine "$@"
+wineserver -p300 </dev/null >/dev/null 2>&1 || true
+# The program's output goes through files: the prefix's own programs that
+# wine starts with it (services, the desktop) stay with the server and
+# would hold a pipe of ours open for minutes, and whoever reads it (ctest,
+# GoogleTest's listing) would wait for them.
+out=$(mktemp) err=$(mktemp)
+status=0
+wine "$@" >"$out" 2>"$err" || status=$?
+cat "$out"
+cat "$err" >&2
+rm -f "$out" "$err"
+exit "$status"
