@@ -59,11 +59,12 @@ static int scale = 1, left = 0, top = 0; /* the picture in the drawing window */
 static double now_ms(void) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+  return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
 }
 
 static void sleep_ms(double ms) {
-  struct timespec t = {(time_t)(ms / 1000), (long)((ms - (time_t)(ms / 1000) * 1000) * 1e6)};
+  const time_t whole = (time_t)(ms / 1000);
+  struct timespec t = {whole, (long)((ms - (double)whole * 1000) * 1e6)};
   nanosleep(&t, NULL);
 }
 
