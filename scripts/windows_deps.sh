@@ -31,7 +31,11 @@ say() { echo "windows-deps: $*"; }
 
 # ---- Fetching a source package's original tarball ----------------------------
 # apt with a sources list of our own (deb-src of the release's own Debian
-# mirror, as the system's sources name it) and lists and caches of our own:
+# mirror, as the system's sources name it, for that release and for Debian
+# 12, whose source packages are the ones built here on every release: the
+# same sources, patched and tested once, whatever the build host runs; a
+# mirror may also no longer carry a newer release's older uploads) and lists
+# and caches of our own:
 # the system's apt configuration and state are only read. Only the .dsc and
 # the original tarball are fetched, each checked by apt against the signed
 # index (the .dsc) and the .dsc (the tarball), and the tarball once more by
@@ -62,8 +66,10 @@ prepare_apt() {
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   local keyring=/usr/share/keyrings/debian-archive-keyring.gpg opts=
   [ ! -f "$keyring" ] || opts="[signed-by=$keyring] "
-  echo "$repos" | while read -r uri suite; do echo "deb-src ${opts}$uri $suite main"; done \
-    >"$apt_dir/sources.list"
+  echo "$repos" | while read -r uri suite; do
+    echo "deb-src ${opts}$uri $suite main"
+    [ "$suite" = "$sources_release" ] || echo "deb-src ${opts}$uri $sources_release main"
+  done >"$apt_dir/sources.list"
   say "reading the source index of $(tr '\n' ' ' <"$apt_dir/sources.list")"
   private_apt update >"$apt_dir/update.log" 2>&1 || {
     cat "$apt_dir/update.log" >&2
@@ -72,10 +78,16 @@ prepare_apt() {
   apt_ready=1
 }
 
-# fetch_orig SOURCE_PACKAGE: sets `tarball` to the path of its original
-# tarball in $work, fetched (and checked) when it is not there already.
+# The source packages built, at the versions Debian 12 ships.
+sources_release=bookworm
+allegro_source=allegro4.4=2:4.4.3.1-3
+libxmp_source=libxmp=4.5.0-2
+
+# fetch_orig SOURCE_PACKAGE=VERSION: sets `tarball` to the path of its
+# original tarball in $work, fetched (and checked) when it is not there
+# already.
 fetch_orig() {
-  local src=$1 dsc_line dsc_uri dsc_name dsc_hash orig_line orig_hash orig_name
+  local src=${1%%=*} dsc_line dsc_uri dsc_name dsc_hash orig_line orig_hash orig_name
   local known=$work/$src.orig
   # A tarball fetched before is taken again as long as it still matches the
   # hash its .dsc gave (no network then).
@@ -87,9 +99,9 @@ fetch_orig() {
     fi
   fi
   prepare_apt
-  dsc_line=$(private_apt source --print-uris "$src" | grep "\.dsc' " | head -n 1)
+  dsc_line=$(private_apt source --print-uris "$1" | grep "\.dsc' " | head -n 1)
   [ -n "$dsc_line" ] || {
-    echo "windows-deps: apt knows no source package $src" >&2
+    echo "windows-deps: apt knows no source package $1" >&2
     exit 1
   }
   read -r dsc_uri dsc_name _ dsc_hash <<<"$dsc_line"
@@ -146,7 +158,7 @@ cross_cmake=(cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKARN_WINDOWS_DEPS="$pr
 # ---- Allegro 4.4 --------------------------------------------------------------
 build_allegro() {
   local tarball hash src=$work/allegro
-  fetch_orig allegro4.4
+  fetch_orig "$allegro_source"
   hash=$(inputs_hash "$tarball" "$patches"/allegro-*.patch)
   if up_to_date allegro "$hash"; then return 0; fi
   say "building Allegro from $(basename "$tarball") with $(ls "$patches"/allegro-*.patch | wc -l) patches"
@@ -188,7 +200,7 @@ EOF
 # ---- libxmp -------------------------------------------------------------------
 build_libxmp() {
   local tarball hash src=$work/libxmp
-  fetch_orig libxmp
+  fetch_orig "$libxmp_source"
   hash=$(inputs_hash "$tarball")
   if up_to_date libxmp "$hash"; then return 0; fi
   say "building libxmp from $(basename "$tarball")"
