@@ -25,15 +25,16 @@ bash "$root_dir/scripts/setup.sh" all "$root_dir/build" "$asan_dir" "$windows_di
 # The trees' tests run in one ctest, side by side (most of them wait on the
 # game or on Wine), so the long ones of each overlap and the locks hold
 # across them all: tests that measure time or share something carry
-# RUN_SERIAL or RESOURCE_LOCK in their CMakeLists. The tests keep their names
-# in every tree; ctest numbers build/'s first, build-asan/'s after them and
-# build-windows-tests/'s last, and a failure's output names its tree in
-# every path.
+# RUN_SERIAL or RESOURCE_LOCK in their CMakeLists. ctest numbers build/'s
+# first, build-asan/'s after them and build-windows-tests/'s last; the
+# names of the last two end in "@asan" and "@windows" (ctest sets a test's
+# properties on every test of its name: with one name, a plain test ran the
+# sanitizer tree's game). A failure's output names its tree in every path.
 # The joint list lives in build-asan/both/, where ctest also keeps each
 # test's last duration and starts the longest first on the next run.
 both=$asan_dir/both
 mkdir -p "$both"
-printf 'subdirs("%s")\nsubdirs("%s")\n' "$root_dir/build" "$asan_dir" >"$both/CTestTestfile.cmake"
+printf 'subdirs("%s")\n' "$root_dir/build" "$asan_dir" "$windows_dir" >"$both/CTestTestfile.cmake"
 plain_count=$(ctest --test-dir "$root_dir/build" -N </dev/null | sed -n 's/^Total Tests: //p')
 # Wine's server for the Windows tests' prefix (tests/support/wine.sh keeps it
 # between tests) ends with this script.
@@ -46,7 +47,7 @@ trap 'WINEPREFIX=$windows_dir/wine/prefix wineserver -k 2>/dev/null || true' EXI
 # after another they left the machine idle for over a minute, and all seven
 # at once on two cores slowed the games' start so much that a theme was
 # heard 2.5 s after the title. Each tree marks them RUN_SERIAL for a plain
-# ctest run; here that is lifted (by name, in both trees), since the first
+# ctest run; here that is lifted (by name, in each tree), since the first
 # pass leaves them out.
 sound_names=$(ctest --test-dir "$both" -N -L sound_timing </dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | sort -u)
 if [ -n "$sound_names" ]; then
@@ -58,12 +59,7 @@ fi
 # -LE, ctest leaves out only the tests that match them all.
 args=("$@")
 first_args=()
-# Wine and the programs it runs are kept apart from the Linux game's tests:
-# run beside them, the random play's game grew by 17 MB and kept growing
-# (seen three runs of three; alone, or beside Linux tests only, it stays at
-# 12.7 MB). So the tests labelled windows (the Windows game under Wine) and
-# the Windows tree's unit tests run in a pass of their own, last.
-excluded="sound_timing|windows"
+excluded="sound_timing"
 for ((i = 0; i < ${#args[@]}; i++)); do
   case ${args[i]} in
     -LE | --label-exclude)
@@ -85,7 +81,8 @@ run_pass() { # run_pass LOG ctest-arguments...
   ctest --test-dir "$both" --output-on-failure "$@" </dev/null | tee "$log" || status=1
 }
 echo "==== tests in build/ (numbered 1 to $plain_count) and, after them, the same tests in"
-echo "==== build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
+echo "==== build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer) and the Windows tests in"
+echo "==== build-windows-tests/ (under Wine)"
 : >"$both/second-pass.log"
 if [ "$first_count" -gt 0 ] || [ "$second_count" -eq 0 ]; then
   run_pass "$both/first-pass.log" -j "${SKARN_TEST_JOBS:-6}" "${first_args[@]}" -LE "$excluded"
@@ -98,18 +95,8 @@ if [ "$second_count" -gt 0 ]; then
   [ "${SKARN_TEST_JOBS:-3}" -ge 3 ] || sound_jobs=$SKARN_TEST_JOBS
   run_pass "$both/second-pass.log" -j "$sound_jobs" "${args[@]}" -L sound_timing
 fi
-windows_args=("${first_args[@]}")
-[ "${#windows_args[@]}" -gt 0 ] || windows_args=(-R .)
-: >"$both/windows-pass.log"
-if [ "$(count "${windows_args[@]}" -L windows)" -gt 0 ]; then
-  echo "==== the Windows game under Wine, after the rest"
-  run_pass "$both/windows-pass.log" -j 2 "${windows_args[@]}" -L windows
-fi
-echo "==== the Windows unit tests in build-windows-tests/, under Wine"
-ctest --test-dir "$windows_dir" --output-on-failure -j 3 "${first_args[@]}" </dev/null |
-  tee -a "$both/windows-pass.log" || status=1
 # ctest's "N% tests passed, F tests failed out of T" of each pass, added up.
-cat "$both/first-pass.log" "$both/second-pass.log" "$both/windows-pass.log" |
+cat "$both/first-pass.log" "$both/second-pass.log" |
   awk '/tests passed, .* tests failed out of/ { f += $4; t += $NF }
        END { if (t) printf "==== all passes: %d tests, %d failed\n", t, f }'
 exit "$status"
