@@ -90,13 +90,24 @@ grep -qx 'size 360' "$E2E_TMP/table" || e2e_fail "the table is not 360 bytes"
 e2e_log "high-score entries made by the random player: $(grep -vc 'Rock Crusher\|^size' "$E2E_TMP/table")"
 
 # Flat memory: after the warm-up, the resident size never rises more than
-# 4 MiB above its size at the end of the warm-up.
-awk -v warm="$warm" '
+# 4 MiB above its size at the end of the warm-up. The sanitized game's grows
+# by 2 to 5 MB in a minute of play, with or without the quarantine and the
+# allocation stacks, where the same game built plain stays within 0.2 MB:
+# the sanitizers' allocator, not the game. So the sanitizer tree's run only
+# reports the sizes (SKARN_SOAK_MEMORY=report) and the plain tree's holds
+# the bound.
+flat=$(awk -v warm="$warm" '
   $1 >= warm && base == "" { base = $2 }
   base != "" && $2 > top { top = $2 }
   END {
-    if (base == "") { print "no samples after the warm-up"; exit 1 }
+    if (base == "") { print "no samples after the warm-up"; exit 2 }
     printf "resident size after the warm-up: %d kB, at most %d kB\n", base, top
     exit (top - base > 4096)
-  }' "$E2E_TMP/rss" || e2e_fail "memory grew during random play"
-echo "ok: $seconds s of random play ($cycles cycles), no crash, flat memory, a normal end"
+  }' "$E2E_TMP/rss")
+grew=$?
+echo "$flat"
+[ "$grew" -ne 2 ] || e2e_fail "no memory samples"
+[ "$grew" -eq 0 ] || [ "${SKARN_SOAK_MEMORY:-}" = report ] || e2e_fail "memory grew during random play"
+memory="flat memory"
+[ "${SKARN_SOAK_MEMORY:-}" != report ] || memory="memory reported, not bounded"
+echo "ok: $seconds s of random play ($cycles cycles), no crash, $memory, a normal end"
