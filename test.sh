@@ -36,6 +36,13 @@ both=$asan_dir/both
 mkdir -p "$both"
 printf 'subdirs("%s")\n' "$root_dir/build" "$asan_dir" "$windows_dir" >"$both/CTestTestfile.cmake"
 plain_count=$(ctest --test-dir "$root_dir/build" -N </dev/null | sed -n 's/^Total Tests: //p')
+# A test added without ${SKARN_TEST_SUFFIX} would share its name again.
+shared=$(ctest --test-dir "$both" -N </dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | sort | uniq -d)
+if [ -n "$shared" ]; then
+  echo "test.sh: these tests have the same name in two trees (add_test needs \${SKARN_TEST_SUFFIX}):" >&2
+  printf '  %s\n' $shared >&2
+  exit 1
+fi
 # Wine's server for the Windows tests' prefix (tests/support/wine.sh keeps it
 # between tests) ends with this script.
 trap 'WINEPREFIX=$windows_dir/wine/prefix wineserver -k 2>/dev/null || true' EXIT
