@@ -5,8 +5,8 @@
 # to the part of the game that made it: the innermost stack frame in the
 # game's own sources. The two title buttons and the theme module (with what
 # libxmp holds for it) are kept for the whole run on purpose; blocks whose
-# only game frame is main's call into a library's start-up are the
-# library's own. Anything else the game allocated and did not give back fails
+# innermost game frame is start-up's (main.cpp) calling into a library's
+# start-up are the library's own. Anything else the game allocated and did not give back fails
 # the test, with its stack shown.
 #
 # The sanitizer build has LeakSanitizer instead (every end-to-end test there
@@ -80,12 +80,13 @@ awk -v files="$E2E_TMP/game-files" '
 # refill thread once its trial has passed, or its bytes while the trial still
 # runs (under Valgrind that can outlast the title).
 kept='^(title\.cpp:create_title_buttons|modplayer\.cpp:(\(anonymous namespace\)::)?(load_mod|play_mod|read_module|context_of|settle_trial_locked|start_locked))'
-# The libraries' own: blocks made inside a library function that main calls
-# to bring the library and its devices up.
+# The libraries' own: blocks made inside a library function that start-up
+# (main, or a helper of main.cpp's such as start_sound) calls to bring the
+# library and its devices up.
 library_calls='^(_install_allegro_version_check|install_allegro|install_keyboard|install_mouse|install_timer|install_joystick|install_sound|reserve_voices|set_gfx_mode|set_window_title) '
 owner() {
   awk -F'\t' -v kept="$kept" -v lib="$library_calls" '
-    { who = $3 == "-" ? "libraries" : ($3 == "main.cpp:main" && ($4 " ") ~ lib) ? "libraries" : $3 ~ kept ? "kept" : "game" }
+    { who = $3 == "-" ? "libraries" : ($3 ~ /^main\.cpp:/ && ($4 " ") ~ lib) ? "libraries" : $3 ~ kept ? "kept" : "game" }
     '"$1"'' "$E2E_TMP/records"
 }
 bad=$(owner 'who == "game" { print }')
