@@ -19,6 +19,11 @@ state=$(realpath -m "${1:?usage: wine.sh STATE_DIR PROGRAM [ARGUMENTS...]}")
 shift
 export WINEPREFIX=$state/prefix HOME=$state/home WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine names files in the Unix locale's character set: in the C locale a
+# Windows name with letters outside ASCII (the tests' folder "Zoë\漢") cannot
+# be made at all. An empty environment (a fresh system, env -i) has no
+# locale; C.UTF-8 is always there.
+export LC_ALL=C.UTF-8
 mkdir -p "$HOME"
 # One program at a time makes the prefix; the others wait for it.
 exec 9>"$state/lock"
