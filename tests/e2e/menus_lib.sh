@@ -51,9 +51,11 @@ e2e_screen_is() {
     "$check" "$E2E_TMP/$name.pcx" "$@" >"$E2E_TMP/$name.check" 2>&1
 }
 
-# Tries for at most $1 seconds until the screen passes the check.
+# Tries for at most $1 seconds until the screen passes the check; a test
+# whose screens are slow to come by nature (a 9x picture the game scales
+# itself, the Windows game under Wine) sets E2E_WAIT_SCALE to multiply that.
 e2e_poll_screen() {
-  local limit=$1 start
+  local limit=$(($1 * ${E2E_WAIT_SCALE:-1})) start
   shift
   start=$(e2e_now)
   until e2e_screen_is "$@"; do
@@ -67,7 +69,7 @@ e2e_wait_screen() {
   e2e_poll_screen "$@" && return 0
   cat "$E2E_TMP/$2.check" 2>/dev/null
   e2e_root_shot "$E2E_TMP/$2-root.png" && SKARN_E2E_KEEP=1
-  e2e_fail "no $2 screen within $1 s (the last capture is $E2E_TMP/$2.pcx)"
+  e2e_fail "no $2 screen within $(($1 * ${E2E_WAIT_SCALE:-1})) s (the last capture is $E2E_TMP/$2.pcx)"
 }
 
 # ---- What each screen must show --------------------------------------------

@@ -40,6 +40,12 @@ launch_on() {
   shift 3
   XT_SCREEN=${screen}x24
   XT_XVFB_OPTIONS=("$@")
+  # Above 4x every screen may take three times as long to come. A frame at
+  # 9x is 100 MB of pixels, sent by the game itself where the server has no
+  # XRender: the title, fading in frame by frame, came 3.6 s after the
+  # window on a quiet machine and 11 s beside four busy loops, and a game's
+  # first frame 10 s late in a whole run.
+  E2E_WAIT_SCALE=$((scale > 4 ? 3 : 1))
   e2e_start_xvfb
   e2e_data_files_except
   e2e_start_game
@@ -49,17 +55,11 @@ launch_on() {
   e2e_log "window $size on $screen"
 }
 
-# How long a screen at scale $1 may take to come: above 4x, three times as
-# long. A frame at 9x is 100 MB of pixels, sent by the game itself where the
-# server has no XRender, and the title fades in frame by frame: it came
-# 3.6 s after the window on a quiet machine, 11 s beside four busy loops.
-screen_wait() { echo $(($2 * ($1 > 4 ? 3 : 1))); }
-
 # The title at scale $1 equals the title at 1x (the same window made
 # 640x480), and so does F10's screenshot.
 title_as_at_1x() {
   local s=$1
-  POINTER=$TITLE_POINTER e2e_wait_screen "$(screen_wait "$s" 10)" title-big is_title
+  POINTER=$TITLE_POINTER e2e_wait_screen 10 title-big is_title
   e2e_screenshot_title 10 $TITLE_POINTER
   cp "$E2E_WORK/skarn25.pcx" "$E2E_TMP/f10-big.pcx"
   resize_window 640 480
@@ -92,7 +92,7 @@ menu_as_at_1x() {
   resize_window $((640 * s)) $((480 * s))
   wait_window_size $((640 * s))x$((480 * s))
   picture_at "$s" 0 0
-  e2e_wait_screen "$(screen_wait "$s" 5)" menu-again is_menu
+  e2e_wait_screen 5 menu-again is_menu
 }
 
 case $mode in
