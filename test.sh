@@ -66,12 +66,14 @@ fi
 # -LE, ctest leaves out only the tests that match them all.
 args=("$@")
 first_args=()
-excluded="sound_timing"
+excluded="sound_timing|busy"
+busy_excluded="sound_timing"
 for ((i = 0; i < ${#args[@]}; i++)); do
   case ${args[i]} in
     -LE | --label-exclude)
       i=$((i + 1))
       excluded="$excluded|(${args[i]:-})"
+      busy_excluded="$busy_excluded|(${args[i]:-})"
       ;;
     *) first_args+=("${args[i]}") ;;
   esac
@@ -79,6 +81,7 @@ done
 count() { ctest --test-dir "$both" -N "$@" </dev/null | sed -n 's/^Total Tests: //p'; }
 first_count=$(count "${first_args[@]}" -LE "$excluded")
 second_count=$(count "${args[@]}" -L sound_timing)
+busy_count=$(count "${first_args[@]}" -L busy -LE "$busy_excluded")
 
 # Each pass's summary is kept to add them up at the end.
 status=0
@@ -91,7 +94,8 @@ echo "==== tests in build/ (numbered 1 to $plain_count) and, after them, the sam
 echo "==== build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer) and the Windows tests in"
 echo "==== build-windows-tests/ (under Wine)"
 : >"$both/second-pass.log"
-if [ "$first_count" -gt 0 ] || [ "$second_count" -eq 0 ]; then
+: >"$both/busy-pass.log"
+if [ "$first_count" -gt 0 ] || [ "$((second_count + busy_count))" -eq 0 ]; then
   run_pass "$both/first-pass.log" -j "${SKARN_TEST_JOBS:-6}" "${first_args[@]}" -LE "$excluded"
 else
   : >"$both/first-pass.log"
@@ -102,8 +106,16 @@ if [ "$second_count" -gt 0 ]; then
   [ "${SKARN_TEST_JOBS:-3}" -ge 3 ] || sound_jobs=$SKARN_TEST_JOBS
   run_pass "$both/second-pass.log" -j "$sound_jobs" "${args[@]}" -L sound_timing
 fi
+# The tests labelled busy (the 9x pictures, the Windows game under Wine)
+# keep a core and the X server busy and answer slowly beside the others: in
+# whole runs a capture took so long that the ship lost its game before the
+# test quit it. They run last, one at a time, on a machine of their own.
+if [ "$busy_count" -gt 0 ]; then
+  echo "==== the $busy_count tests that keep the machine busy, last, one at a time"
+  run_pass "$both/busy-pass.log" -j 1 "${first_args[@]}" -L busy -LE "$busy_excluded"
+fi
 # ctest's "N% tests passed, F tests failed out of T" of each pass, added up.
-cat "$both/first-pass.log" "$both/second-pass.log" |
+cat "$both/first-pass.log" "$both/second-pass.log" "$both/busy-pass.log" |
   awk '/tests passed, .* tests failed out of/ { f += $4; t += $NF }
        END { if (t) printf "==== all passes: %d tests, %d failed\n", t, f }'
 exit "$status"
