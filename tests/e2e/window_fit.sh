@@ -43,8 +43,7 @@ launch_on() {
   # Above 4x every screen may take three times as long to come. A frame at
   # 9x is 100 MB of pixels, sent by the game itself where the server has no
   # XRender: the title, fading in frame by frame, came 3.6 s after the
-  # window on a quiet machine and 11 s beside four busy loops, and a game's
-  # first frame 10 s late in a whole run.
+  # window on a quiet machine and 11 s beside four busy loops.
   E2E_WAIT_SCALE=$((scale > 4 ? 3 : 1))
   e2e_start_xvfb
   e2e_data_files_except

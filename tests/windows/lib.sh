@@ -9,9 +9,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
 # The Windows game under Wine answers later than the Linux game on a busy
-# machine: in whole runs the quit question took over 4 s to show (three
-# times, in the zip's game and the window tests), so every screen may take
-# three times as long to come.
+# machine (in whole runs the quit question was not seen within 4 s three
+# times): every screen may take three times as long to come.
 E2E_WAIT_SCALE=3
 
 WIN_WINE=$(dirname "${BASH_SOURCE[0]}")/../support/wine.sh
