@@ -1,4 +1,4 @@
-# Shell pieces that bench/run.sh and bench/measure_game.sh share; sourced.
+# Shell pieces that bench/run.sh and the measuring scripts share; sourced.
 # Driving X (the private Xvfb, the quiet PATH, the sound-capture HOME, mouse
 # and keys) comes from the toolbox the tests use too.
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xtools.sh"
@@ -24,6 +24,25 @@ bench_game_folder() {
 # Prints the id of the game's window once it appears (bounded: 20 s), while
 # the process $1 lives; prints nothing when it does not.
 bench_game_window() { xt_wait_window Skarnovellarium 20 "$1" || true; }
+
+# Starts game $1 in "$tmp/work" with HOME "$tmp/home" and the quiet PATH
+# $game_path (the caller's), its output in "$tmp/stdout" and "$tmp/stderr";
+# sets game_pid and, once the window is there and focused and start-up's
+# fade-in is over, win. Fails, naming the caller $2 and showing the game's
+# output, when no window comes.
+bench_start_game() {
+  (cd "$tmp/work" && exec env HOME="$tmp/home" PATH="$game_path" "$1") \
+    </dev/null >"$tmp/stdout" 2>"$tmp/stderr" &
+  game_pid=$!
+  win=$(bench_game_window "$game_pid")
+  if [ -z "$win" ]; then
+    echo "$2: the game's window did not appear" >&2
+    cat "$tmp/stdout" "$tmp/stderr" >&2
+    return 1
+  fi
+  xt_focus "$win"
+  sleep 1.5  # start-up's fade-in, and the pointer settles
+}
 
 # Where the picture shows in window $1: the largest whole scale, centred.
 # Sets BENCH_SCALE, BENCH_PIC_X and BENCH_PIC_Y for bench_click.

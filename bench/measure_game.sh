@@ -126,18 +126,7 @@ click() { xt_click "$win" "$1" "$2"; }
 hold_key() { xt_hold_key "$1"; }  # long enough for the game's key[] array to see it
 tap_key() { xt_tap_key "$1"; }    # reaches the keyboard buffer only
 
-(cd "$tmp/work" && exec env HOME="$tmp/home" PATH="$game_path" "$game") \
-  </dev/null >"$tmp/stdout" 2>"$tmp/stderr" &
-game_pid=$!
-
-win=$(bench_game_window "$game_pid")
-if [ -z "$win" ]; then
-  echo "measure_game: the game's window did not appear" >&2
-  cat "$tmp/stdout" "$tmp/stderr" >&2
-  exit 1
-fi
-xt_focus "$win"
-sleep 1.5  # start-up's fade-in, and the pointer settles
+bench_start_game "$game" measure_game || exit 1
 
 echo "CPU of the whole game process, ${sample} s a sample (game: $game)"
 printf '  %-46s %-14s %-16s %s\n' "screen" "measured" "target" "mark"

@@ -60,17 +60,7 @@ row() {  # what, measured, target, mark
 # start-game menu, a fresh game for fire and one for steering, then closed.
 round() {
   local exe=$1 out=$2 fire_n=$3 steer_n=$4 win
-  (cd "$tmp/work" && exec env HOME="$tmp/home" PATH="$game_path" "$exe") \
-    </dev/null >"$tmp/stdout" 2>"$tmp/stderr" &
-  game_pid=$!
-  win=$(bench_game_window "$game_pid")
-  if [ -z "$win" ]; then
-    echo "measure_latency: the game's window did not appear" >&2
-    cat "$tmp/stdout" "$tmp/stderr" >&2
-    return 1
-  fi
-  xt_focus "$win"
-  sleep 1.5
+  bench_start_game "$exe" measure_latency || return 1
   if [ -n "${LATENCY_FULLSCREEN:-}" ]; then
     xt_tap_key F11
     sleep 1

@@ -70,13 +70,7 @@ sample_game() {
 start_on() {
   XT_SCREEN=${1}x24
   xt_start_xvfb "$tmp" || { cat "$tmp/xvfb.log"; exit 2; }
-  (cd "$tmp/work" && exec env HOME="$tmp/home" PATH="$game_path" "$game") \
-    </dev/null >"$tmp/stdout" 2>&1 &
-  game_pid=$!
-  win=$(bench_game_window "$game_pid")
-  [ -n "$win" ] || { echo "measure_scaled: no game window on $1" >&2; cat "$tmp/stdout" >&2; exit 1; }
-  xt_focus "$win"
-  sleep 1.5
+  bench_start_game "$game" "measure_scaled on $1" || exit 1
   place_picture
   click 215 102  # Play Game
   sleep 1.5
