@@ -300,10 +300,29 @@ e2e_repeat_until_exit() {
   e2e_wait_exit 10
 }
 
+# Waits, at most 10 s, until the game's screenshot $1 (skarn25.pcx in its
+# folder by default) has stopped changing. F10 is read on every pass while
+# it is down, and each read writes the file anew from its first byte: until
+# the game has taken the key's release (seconds late on a busy machine) a
+# reader may find a part of a picture, and a copy taken then never matches
+# the screen.
+e2e_screenshot_settled() {
+  local file=${1:-$E2E_WORK/skarn25.pcx} start last now
+  start=$(e2e_now)
+  last=$(stat -c '%y %s' "$file" 2>/dev/null)
+  while :; do
+    xt_pause 0.4
+    now=$(stat -c '%y %s' "$file" 2>/dev/null)
+    [ -s "$file" ] && [ "$now" = "$last" ] && return 0
+    e2e_within "$start" 10 || e2e_fail "$file was still being written after 10 s"
+    last=$now
+  done
+}
+
 # Holds F10 until the game writes skarn25.pcx, for at most $1 seconds, with
 # the pointer put at game coordinates $2 $3 (when given) before every try,
 # since a move made while the game is still starting may be lost. The key is
-# up when this returns, so the file is no longer being rewritten.
+# up and the file written for good when this returns.
 e2e_screenshot_title() {
   local limit=$1 start
   start=$(e2e_now)
@@ -318,7 +337,7 @@ e2e_screenshot_title() {
   done
   # By now the title loop runs: it read this hold of F10.
   E2E_SHOT_TIME=$(e2e_now)
-  xt_pause 0.3
+  e2e_screenshot_settled
 }
 
 # The window's picture as a PPM file $1: what the X server shows of it

@@ -263,6 +263,7 @@ e2e_game_shot() {
     timeout 5 xdotool keydown F10 sleep 0.1 keyup F10
     sleep 0.05
     if [ -s "$E2E_WORK/skarn25.pcx" ]; then
+      e2e_screenshot_settled
       cp "$E2E_WORK/skarn25.pcx" "$E2E_TMP/$name.pcx"
       return 0
     fi

@@ -102,8 +102,11 @@ case $mode in
       sleep 0.2
     done
     [ -s "$E2E_WORK/skarn25.pcx" ] || e2e_fail "F10 wrote no screenshot under weston"
+    e2e_screenshot_settled
     cp "$E2E_WORK/skarn25.pcx" "$E2E_TMP/f10.pcx"
-    as_f10() { [ "$("$E2E_TOOL" diff "$1" "$E2E_TMP/f10.pcx")" = 0 ]; }
+    # Each check says by how many pixels the window differs from F10's picture.
+    f10_differs() { "$E2E_TOOL" diff "$1" "$E2E_TMP/f10.pcx" | tee /dev/stderr; }
+    as_f10() { [ "$(f10_differs "$1")" = 0 ]; }
     # Weston places a window when it first shows (at 640x480, before it
     # grows) and moves none afterwards, and the X positions of its windows
     # need not match what it shows: the window is captured from its own
@@ -118,7 +121,7 @@ case $mode in
     # where the X server says it stands; this one's pointer stands where no
     # player put it, so the pointer may be drawn elsewhere than in F10's
     # picture: at most twice its 16 x 16 pixels differ.
-    as_f10_but_pointer() { [ "$("$E2E_TOOL" diff "$1" "$E2E_TMP/f10.pcx")" -le 512 ]; }
+    as_f10_but_pointer() { [ "$(f10_differs "$1")" -le 512 ]; }
     e2e_wait_screen 5 full as_f10_but_pointer
     # Into a game by clicks, at the window points that show the buttons.
     for _ in 1 2 3 4 5; do

@@ -35,7 +35,7 @@ while [ ! -s "$folder/skarn25.pcx" ]; do
   e2e_hold_key F10
 done
 e2e_log "skarn25.pcx after $(e2e_elapsed "$start" "$(e2e_now)") s"
-xt_pause 0.5
+e2e_screenshot_settled "$folder/skarn25.pcx"
 "$E2E_TOOL" pcx-title "$folder/skarn25.pcx" "$folder/skarn2.dat" ||
   e2e_fail "skarn25.pcx is not the title screen"
 
