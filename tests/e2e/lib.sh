@@ -301,11 +301,11 @@ e2e_repeat_until_exit() {
 }
 
 # Waits, at most 10 s, until the game's screenshot $1 (skarn25.pcx in its
-# folder by default) has stopped changing. F10 is read on every pass while
-# it is down, and each read writes the file anew from its first byte: until
-# the game has taken the key's release (seconds late on a busy machine) a
-# reader may find a part of a picture, and a copy taken then never matches
-# the screen.
+# folder by default) has stayed the same for 0.4 s. F10 is read on every
+# pass while it is down, and each read writes the file anew from its first
+# byte: until the game has taken the key's release (seconds late on a busy
+# machine) a reader may find a part of a picture, and a copy taken then
+# never matches the screen.
 e2e_screenshot_settled() {
   local file=${1:-$E2E_WORK/skarn25.pcx} start last now
   start=$(e2e_now)
@@ -316,6 +316,28 @@ e2e_screenshot_settled() {
     [ -s "$file" ] && [ "$now" = "$last" ] && return 0
     e2e_within "$start" 10 || e2e_fail "$file was still being written after 10 s"
     last=$now
+  done
+}
+
+# Copies the game's screenshot $1 to $2 whole, at once, for the shots taken
+# a few a second during play, where waiting for the file to settle would
+# thin them out: the copy counts when the file did not change while it was
+# read and it ends in the palette a whole PCX ends with (its marker byte 12,
+# 769 bytes from the end). Tried again for at most 5 s.
+e2e_copy_screenshot() {
+  local before after size start
+  start=$(e2e_now)
+  while :; do
+    before=$(stat -c '%y %s' "$1" 2>/dev/null)
+    cp "$1" "$2" 2>/dev/null
+    after=$(stat -c '%y %s' "$1" 2>/dev/null)
+    size=$(stat -c %s "$2" 2>/dev/null || echo 0)
+    if [ -n "$before" ] && [ "$before" = "$after" ] && [ "$size" -gt 769 ] &&
+      [ "$(od -An -tu1 -j $((size - 769)) -N1 "$2")" -eq 12 ]; then
+      return 0
+    fi
+    e2e_within "$start" 5 || e2e_fail "no whole copy of $1 within 5 s"
+    xt_pause 0.05
   done
 }
 

@@ -253,8 +253,8 @@ e2e_write_table() {
 # The game's own screenshot during play, copied to $E2E_TMP/$1.pcx: F10 is
 # read on every pass while held, so a short hold writes it a few times (the
 # game reads the keyboard once a pass: a hold shorter than a slow pass may be
-# missed, and is tried again); the copy is taken once the key is up and the
-# file no longer changes.
+# missed, and is tried again); the copy is of a whole file, taken while the
+# game was not writing it.
 e2e_game_shot() {
   local name=$1 i
   rm -f "$E2E_WORK/skarn25.pcx"
@@ -263,8 +263,7 @@ e2e_game_shot() {
     timeout 5 xdotool keydown F10 sleep 0.1 keyup F10
     sleep 0.05
     if [ -s "$E2E_WORK/skarn25.pcx" ]; then
-      e2e_screenshot_settled
-      cp "$E2E_WORK/skarn25.pcx" "$E2E_TMP/$name.pcx"
+      e2e_copy_screenshot "$E2E_WORK/skarn25.pcx" "$E2E_TMP/$name.pcx"
       return 0
     fi
   done
