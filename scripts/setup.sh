@@ -249,14 +249,13 @@ else
   if [ -n "$windows_dir" ]; then
     # The Windows tests: the libraries once, in windows.sh's prefix
     # (build-windows/deps, kept by their stamps), then the tree, cross-built,
-    # running this machine's generator from build/. The libraries need only
-    # the cross compilers (installed with Clang), so they build while apt
-    # may still be installing Wine and the other test tools (on a fresh
-    # Debian 12 it was still at it 45 s after the sanitizer tree was built);
-    # the tree lists its tests by running them under Wine.
+    # running this machine's generator from build/. Both need only the
+    # cross compilers, NSIS and zip (installed with Clang), so they build
+    # while apt may still be installing Wine and the other test tools (on a
+    # fresh Debian 12 it was still at it 45 s after the sanitizer tree was
+    # built); Wine is first needed by the tests.
     windows_deps=$root_dir/build-windows/deps
     bash "$root_dir/scripts/windows_deps.sh" --tests "$windows_deps"
-    finish_later
     bash "$root_dir/scripts/configure_tree.sh" "$windows_dir" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$root_dir/dist/windows/toolchain-x86_64-w64-mingw32.cmake" \
       -DSKARN_WINDOWS_DEPS="$windows_deps" -DSKARN_HOST_GENERATOR="$build_dir/skarngen" \

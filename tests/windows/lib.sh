@@ -1,11 +1,12 @@
 # The Windows end-to-end tests' harness, on top of tests/e2e/lib.sh (Xvfb,
 # keys, the test tool, the clean-up): the Windows game from the zip or the
-# installer, run under Wine in a prefix of the test's own (made by
-# tests/support/wine.sh in the test's temporary folder, its server ended
-# with the test), on a private Xvfb 1024 x 768 without a window manager.
+# installer, run under Wine in a prefix of the test's own (in the test's
+# temporary folder, a copy tests/support/wine.sh makes of one made once in
+# the Windows tree, SKARN_WINE_TEMPLATE; its server ended with the test), on
+# a private Xvfb 1024 x 768 without a window manager.
 #
 # CTest passes, besides tests/e2e/lib.sh's: SKARN_WINDOWS_ZIP and
-# SKARN_WINDOWS_SETUP, the Windows tree's packages.
+# SKARN_WINDOWS_SETUP, the Windows tree's packages, and SKARN_WINE_TEMPLATE.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
 # The Windows game under Wine answers later than the Linux game on a busy
