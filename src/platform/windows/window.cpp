@@ -41,6 +41,10 @@ extern CRITICAL_SECTION gfx_crit_sect;
 extern int gfx_crit_sect_nesting;
 // Our patch to the library's mouse (dist/windows/patches).
 extern void (*_al_win_mouse_map)(int *x, int *y, int to_window);
+// The library's window-thread reading of the cursor (wmouse.c, aintwin.h),
+// and whether the system menu holds the mouse.
+int mouse_set_sysmenu(int state);
+extern int wnd_sysmenu;
 }
 
 namespace {
@@ -306,6 +310,16 @@ int on_message(HWND w, UINT message, WPARAM wparam, LPARAM lparam, int *answer) 
     case WM_SIZE:
       if (wparam != SIZE_MINIMIZED) take_client_size(LOWORD(lparam), HIWORD(lparam));
       return 1;  // the library keeps the size too
+    case WM_MOUSEMOVE:
+      // The library reads the cursor's place when DirectInput reports a
+      // motion. Wine (10) reports it from a low-level hook, before the
+      // cursor has moved: the place read is the one before, and where the
+      // mouse then rests the pointer stays one motion behind (a single move
+      // was never seen at all). By the time this message comes the cursor
+      // is where it went: read it again (the library's own way back from
+      // the system menu).
+      if (!wnd_sysmenu) mouse_set_sysmenu(FALSE);
+      return 1;
     case WM_GETMINMAXINFO: {
       // Never smaller than the picture at 1x.
       const FrameExtents f = frame_of(w, GetWindowLongPtrW(w, GWL_STYLE));
