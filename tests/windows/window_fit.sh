@@ -13,9 +13,15 @@
 #                                    game
 #   window_fit.sh fullscreen         F11 and Alt+Enter in and out on 1920x1080,
 #                                    on the menu and in the file selector
-#   window_fit.sh resize             resized on 3840x2160: 1500x1100 is 2x at
-#                                    110,70, 700x500 1x at 30,10; a click on the
-#                                    border is no click
+#   window_fit.sh resize             resized on 3840x2160 under openbox: 1500x1100
+#                                    is 2x at 110,70, 700x500 1x at 30,10; a click
+#                                    on the border is no click
+#
+# A player resizes the window through the desktop's window manager. Without
+# one, Wine 8 took a resize made from outside (xdotool) as the window's new
+# size, Wine 10 keeps the size it asked for ("unexpected config" in its
+# x11drv trace): the resize test runs under openbox, which passes the
+# request on as a window manager does.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/menus_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/records_lib.sh"
@@ -25,11 +31,13 @@ mode=${1:?size SCREEN SCALE, fullscreen or resize}
 e2e_need_tool
 
 # The zip's game on a screen $1 (WxH), up to its window (Wine's X window is
-# the client area) at $2 (WxH), the picture filling it at scale $3.
+# the client area) at $2 (WxH), the picture filling it at scale $3; under
+# openbox when WITH_OPENBOX is set.
 launch_on() {
   local screen=$1 size=$2 scale=$3
   XT_SCREEN=${screen}x24
   e2e_start_xvfb
+  [ -z "${WITH_OPENBOX:-}" ] || start_openbox
   unzip -q "$WIN_ZIP" -d "$E2E_TMP/zip" || e2e_fail "cannot unzip $WIN_ZIP"
   E2E_WORK=$E2E_TMP/zip/Skarnovellarium
   E2E_DAT=$E2E_WORK/skarn2.dat
@@ -81,7 +89,7 @@ case $mode in
     ;;
 
   resize)
-    launch_on 3840x2160 2560x1920 4
+    WITH_OPENBOX=1 launch_on 3840x2160 2560x1920 4
     POINTER=$TITLE_POINTER e2e_wait_screen 20 title-4x is_title
     resized_to_menu
     e2e_menu_to_game
