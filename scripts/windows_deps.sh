@@ -241,6 +241,23 @@ build_gtest() {
   rm -rf "$work/gtest-build"
 }
 
-build_allegro
-build_libxmp
-[ -z "$with_tests" ] || build_gtest
+# The tarballs fetched one after the other (one private apt), then the
+# libraries built side by side: each spends long stretches on one core (a
+# configure script, CMake's checks, GoogleTest's one large file), which the
+# others fill. Each writes its own log; a failure stops the script.
+fetch_orig "$allegro_source"
+fetch_orig "$libxmp_source"
+builders=()
+build_allegro &
+builders+=($!)
+build_libxmp &
+builders+=($!)
+if [ -n "$with_tests" ]; then
+  build_gtest &
+  builders+=($!)
+fi
+failed=0
+for pid in "${builders[@]}"; do
+  wait "$pid" || failed=1
+done
+[ "$failed" -eq 0 ] || exit 1
