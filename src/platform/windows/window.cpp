@@ -11,7 +11,8 @@
 //   from the screen's surface to the window with StretchBlt in COLORONCOLOR
 //   mode, which repeats pixels and never blends them;
 // - the window's messages before its own handling (win_set_msg_pre_proc):
-//   painting (the picture and the black around it), sizes, fullscreen;
+//   painting (the picture and the black around it), sizes, fullscreen, and
+//   the cursor read again at each mouse move;
 // - _al_win_mouse_map (our patch allegro-04-window-mouse-map): the cursor
 //   read in picture pixels, floor((x - offset) / scale);
 // - the keyboard's callbacks: F11 and Alt+Enter toggle fullscreen on every
