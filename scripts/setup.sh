@@ -230,8 +230,14 @@ else
   # build/ runs the Windows game's end-to-end tests when there is a Windows tree.
   windows_tree=()
   [ -z "$windows_dir" ] || windows_tree=(-DSKARN_WINDOWS_TREE="$windows_dir")
+  # The test trees keep their debug information to line tables (-g1):
+  # backtraces and the sanitizers' and valgrind's reports still name every
+  # function, file and line, and the compilers take a quarter less time
+  # (build/: 156 s of compiler time instead of 209).
+  line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
   bash "$root_dir/scripts/configure_tree.sh" "$build_dir" -G Ninja -DBUILD_TESTING=ON -DSKARN_STRICT=ON \
-    "${windows_tree[@]}"
+    "${line_tables[@]}" "${windows_tree[@]}"
   cmake --build "$build_dir" -j "$jobs" </dev/null
   finish_later
   later_install "${missing_run[@]}"
@@ -243,7 +249,7 @@ else
       compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
     fi
     bash "$root_dir/scripts/configure_tree.sh" "$sanitizer_dir" -G Ninja -DSKARN_SANITIZE=ON \
-      -DSKARN_STRICT=ON -DSKARN_BENCH=OFF "${compilers[@]}"
+      -DSKARN_STRICT=ON -DSKARN_BENCH=OFF "${line_tables[@]}" "${compilers[@]}"
     cmake --build "$sanitizer_dir" -j "$jobs" </dev/null
   fi
   if [ -n "$windows_dir" ]; then
@@ -259,7 +265,7 @@ else
     bash "$root_dir/scripts/configure_tree.sh" "$windows_dir" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$root_dir/dist/windows/toolchain-x86_64-w64-mingw32.cmake" \
       -DSKARN_WINDOWS_DEPS="$windows_deps" -DSKARN_HOST_GENERATOR="$build_dir/skarngen" \
-      -DBUILD_TESTING=ON -DSKARN_STRICT=ON -DSKARN_WINDOWS_PACKAGES=ON
+      -DBUILD_TESTING=ON -DSKARN_STRICT=ON -DSKARN_WINDOWS_PACKAGES=ON "${line_tables[@]}"
     cmake --build "$windows_dir" -j "$jobs" </dev/null
   fi
 fi
